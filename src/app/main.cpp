@@ -1,0 +1,89 @@
+// bannerfall: the game. Windowed by default; --headless runs the same game on a fixed clock.
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: bannerfall [--headless] [--frames N] [--seed N] [--data-dir DIR] [--window WxH] "
+    "[--script FILE]";
+
+struct Options {
+    bool headless = false;
+    long frames = -1;
+    std::uint32_t seed = 0;
+    bool seedSet = false;
+    std::string dataDir;
+    int width = 540, height = 960;
+    std::string script;
+};
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc) return false;
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return false;
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseNumber(v, o.seed)) return false;
+            o.seedSet = true;
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return false;
+            o.dataDir = v;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            const auto x = v.find('x');
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.width) ||
+                !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0)
+                return false;
+        } else if (a == "--script") {
+            if (!value(v) || v.empty()) return false;
+            o.script = v;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseArgs(argc, argv, options)) {
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
+    if (options.seedSet) engine::Random::InitState(options.seed);
+    try {
+        engine::SceneManager::RegisterScene(0, [] { engine::GameObject::Create("Game"); });
+        engine::SceneManager::LoadSceneNow(0);
+        const long frames = options.frames >= 0 ? options.frames : 60;
+        for (long f = 0; f < frames; ++f) engine::FrameLoop::StepFixed();
+        engine::FrameLoop::Reset();
+    } catch (const engine::Error& e) {
+        std::fprintf(stderr, "bannerfall: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Component::~Component() { RoutineScheduler::StopAllOf(*this); }
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && owner_->ActiveInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    owner_->scene().SetEnabledFromComponent(*this, enabled);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!owner_->ActiveInHierarchy() || destroying_) {
+        Log::Warning("routine not started: '{}' is inactive", owner_->Name());
+        return {};
+    }
+    return RoutineScheduler::Start(*this, std::move(routine));
+}
+
+}  // namespace engine

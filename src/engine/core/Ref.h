@@ -1,0 +1,55 @@
+#pragma once
+// Object is the base of everything that lives in a scene (game objects and components) and can be
+// pointed at weakly. Ref<T> is that weak pointer: it reads as null once the object is destroyed,
+// so a destroyed object counts as none everywhere.
+#include <memory>
+#include <type_traits>
+
+namespace engine {
+
+namespace detail {
+struct Liveness {
+    bool alive = true;
+};
+}  // namespace detail
+
+class Object {
+public:
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    // Shared flag that flips to dead when this object is destroyed. Created on first use.
+    const std::shared_ptr<detail::Liveness>& LivenessToken() const;
+
+private:
+    mutable std::shared_ptr<detail::Liveness> liveness_;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : ptr_(object) {
+        if (object) token_ = static_cast<const Object*>(object)->LivenessToken();
+    }
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& other) const { return Get() == other.Get(); }
+    bool operator==(const T* other) const { return Get() == other; }
+    void Reset() { *this = Ref(); }
+
+private:
+    T* ptr_ = nullptr;
+    std::shared_ptr<detail::Liveness> token_;
+};
+
+}  // namespace engine

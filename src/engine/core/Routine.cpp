@@ -1,0 +1,208 @@
+#include "engine/core/Routine.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+enum WaitKind { kNextFrame = 0, kSeconds = 1, kRealSeconds = 2, kUntil = 3, kEndOfFrame = 4 };
+
+struct Slot {
+    std::coroutine_handle<> root;
+    std::coroutine_handle<> leaf;
+    Component* owner = nullptr;
+    std::uint32_t generation = 1;
+    int kind = kNextFrame;
+    std::int64_t waitFrame = 0;
+    double until = 0;
+    WaitUntil condition{};
+    bool used = false;
+    bool running = false;
+    bool finished = false;
+    bool stopRequested = false;
+};
+
+std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots;
+    return slots;
+}
+std::vector<std::uint32_t>& FreeSlots() {
+    static std::vector<std::uint32_t> free;
+    return free;
+}
+
+}  // namespace
+
+void RoutineScheduler::Free(std::uint32_t index) {
+    auto& slots = Slots();
+    std::coroutine_handle<> root = slots[index].root;
+    Component* owner = slots[index].owner;
+    slots[index].root = {};
+    slots[index].leaf = {};
+    slots[index].used = false;
+    slots[index].owner = nullptr;
+    if (++slots[index].generation == 0) slots[index].generation = 1;
+    if (owner) std::erase(owner->routineSlots_, index);
+    FreeSlots().push_back(index);
+    // Last: destroying the frame runs destructors that may start or stop other routines.
+    if (root) root.destroy();
+}
+
+namespace {
+bool Ready(const Slot& s, std::int64_t frame) {
+    if (frame <= s.waitFrame) return false;
+    switch (s.kind) {
+        case kNextFrame: return true;
+        case kSeconds: return Time::GameTime() >= s.until;
+        case kRealSeconds: return Time::UnscaledTime() >= s.until;
+        case kUntil: return s.condition.done(s.condition.context);
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void RoutineScheduler::Resume(std::uint32_t index) {
+    auto& slots = Slots();
+    slots[index].running = true;
+    try {
+        std::coroutine_handle<> leaf = slots[index].leaf;
+        leaf.resume();
+    } catch (...) {
+        Slots()[index].running = false;
+        Free(index);
+        throw;
+    }
+    Slot& s = Slots()[index];  // the vector may have grown while it ran
+    s.running = false;
+    if (s.finished || s.stopRequested) Free(index);
+}
+
+void Routine::promise_type::WaitAwaiter::await_suspend(Handle) const noexcept {
+    RoutineScheduler::SetWait(promise.slot, kind, amount, condition);
+}
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle self) noexcept {
+    promise_type& p = self.promise();
+    if (p.parent) {
+        RoutineScheduler::SetLeaf(p.slot, p.parent);
+        return p.parent;
+    }
+    RoutineScheduler::Finish(p.slot);
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+    handle_.promise().slot = parent.promise().slot;
+    handle_.promise().parent = parent;
+    RoutineScheduler::SetLeaf(parent.promise().slot, handle_);
+    return handle_;
+}
+
+bool RoutineHandle::IsRunning() const {
+    return RoutineScheduler::Alive(slot_, generation_) && !Slots()[slot_].stopRequested;
+}
+
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
+    auto& slots = Slots();
+    std::uint32_t index;
+    if (!FreeSlots().empty()) {
+        index = FreeSlots().back();
+        FreeSlots().pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    Slot& s = slots[index];
+    Routine::Handle h = std::exchange(routine.handle_, {});
+    h.promise().slot = index;
+    s.root = s.leaf = h;
+    s.owner = &owner;
+    s.used = true;
+    s.finished = s.stopRequested = false;
+    s.kind = kNextFrame;
+    s.waitFrame = Time::FrameCount();
+    owner.routineSlots_.push_back(index);
+    const RoutineHandle handle(index, s.generation);
+    Resume(index);
+    return handle;
+}
+
+bool RoutineScheduler::Alive(std::uint32_t slot, std::uint32_t generation) {
+    const auto& slots = Slots();
+    return generation != 0 && slot < slots.size() && slots[slot].used &&
+           slots[slot].generation == generation && !slots[slot].finished;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    if (!Alive(handle.slot_, handle.generation_)) return;
+    Slot& s = Slots()[handle.slot_];
+    if (s.running)
+        s.stopRequested = true;
+    else
+        Free(handle.slot_);
+}
+
+void RoutineScheduler::StopAllOf(Component& owner) {
+    auto& list = owner.routineSlots_;
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (i >= list.size()) continue;
+        const std::uint32_t index = list[i];
+        Slot& s = Slots()[index];
+        if (s.running)
+            s.stopRequested = true;
+        else
+            Free(index);
+    }
+}
+
+void RoutineScheduler::Tick() {
+    const std::int64_t frame = Time::FrameCount();
+    const std::size_t n = Slots().size();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Slot& s = Slots()[i];
+        if (!s.used || s.running || s.finished || s.stopRequested) continue;
+        if (Ready(s, frame)) Resume(i);
+    }
+}
+
+void RoutineScheduler::TickEndOfFrame() {
+    const std::size_t n = Slots().size();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Slot& s = Slots()[i];
+        if (!s.used || s.running || s.finished || s.stopRequested || s.kind != kEndOfFrame) continue;
+        Resume(i);
+    }
+}
+
+std::size_t RoutineScheduler::RunningCount() {
+    std::size_t n = 0;
+    for (const Slot& s : Slots()) n += s.used;
+    return n;
+}
+
+void RoutineScheduler::Clear() {
+    auto& slots = Slots();
+    for (std::uint32_t i = 0; i < slots.size(); ++i)
+        if (slots[i].used && !slots[i].running) Free(i);
+}
+
+void RoutineScheduler::SetLeaf(std::uint32_t slot, std::coroutine_handle<> leaf) { Slots()[slot].leaf = leaf; }
+
+void RoutineScheduler::SetWait(std::uint32_t slot, int kind, double amount, WaitUntil condition) {
+    Slot& s = Slots()[slot];
+    s.kind = kind;
+    s.waitFrame = Time::FrameCount();
+    s.condition = condition;
+    s.until = (kind == kRealSeconds ? Time::UnscaledTime() : Time::GameTime()) + amount;
+    // An end-of-frame wait started during the end of frame waits for the next one.
+    if (kind == kEndOfFrame) s.waitFrame = Time::FrameCount();
+}
+
+void RoutineScheduler::Finish(std::uint32_t slot) { Slots()[slot].finished = true; }
+
+}  // namespace engine

@@ -1,0 +1,382 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Scene::~Scene() { Clear(false); }
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* go = object.get();
+    go->sceneIndex_ = static_cast<std::uint32_t>(objects_.size());
+    objects_.push_back(std::move(object));
+    roots_.push_back(&go->transform_);
+    if (constructionDepth_ > 0) {
+        go->constructed_ = false;
+        constructing_.push_back(go);
+    }
+    if (parent) go->transform_.SetParent(parent, false);
+    return go;
+}
+
+GameObject* Scene::Instantiate(const ObjectTemplate& objectTemplate, Transform* parent) {
+    BF_ASSERT(objectTemplate.IsValid(), "instantiating an empty template");
+    ++constructionDepth_;
+    GameObject* root = objectTemplate.factory_();
+    --constructionDepth_;
+    BF_ASSERT(root, "a template factory must return its root object");
+    if (parent) root->transform_.SetParent(parent, false);
+    if (constructionDepth_ == 0) FinishConstruction();
+    return root;
+}
+
+GameObject* Scene::Instantiate(const ObjectTemplate& objectTemplate, glm::vec3 position,
+                               glm::quat rotation, Transform* parent) {
+    ++constructionDepth_;
+    GameObject* root = Instantiate(objectTemplate, parent);
+    root->transform_.SetPositionAndRotation(position, rotation);
+    --constructionDepth_;
+    if (constructionDepth_ == 0) FinishConstruction();
+    return root;
+}
+
+void Scene::Construct(const std::function<void()>& build) {
+    ++constructionDepth_;
+    build();
+    --constructionDepth_;
+    if (constructionDepth_ == 0) FinishConstruction();
+}
+
+void Scene::FinishConstruction() {
+    std::vector<GameObject*> built;
+    built.swap(constructing_);
+    std::vector<Ref<GameObject>> alive;
+    alive.reserve(built.size());
+    for (GameObject* go : built) {
+        go->constructed_ = true;
+        for (auto& c : go->components_) Register(*c);
+        alive.emplace_back(go);
+    }
+    for (auto& ref : alive)
+        if (GameObject* go = ref.Get(); go && go->activeInHierarchy_) Wake(*go);
+}
+
+void Scene::Wake(GameObject& go) {
+    for (std::size_t i = 0; i < go.components_.size(); ++i) {
+        if (!go.activeInHierarchy_) return;
+        Component& c = *go.components_[i];
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (c.enabled_ && !c.onEnableCalled_ && go.activeInHierarchy_) {
+            c.onEnableCalled_ = true;
+            c.OnEnable();
+        }
+    }
+}
+
+void Scene::PropagateActivity(GameObject& go, bool parentActive) {
+    const bool active = go.activeSelf_ && parentActive;
+    if (active == go.activeInHierarchy_) return;
+    go.activeInHierarchy_ = active;
+    if (go.constructed_) {
+        if (active) {
+            Wake(go);
+        } else {
+            for (std::size_t i = 0; i < go.components_.size(); ++i) {
+                if (go.activeInHierarchy_) break;
+                Component& c = *go.components_[i];
+                RoutineScheduler::StopAllOf(c);
+                if (c.onEnableCalled_) {
+                    c.onEnableCalled_ = false;
+                    c.OnDisable();
+                }
+            }
+        }
+    }
+    if (go.activeInHierarchy_ != active) return;  // a callback flipped it back; it propagated
+    const std::vector<Transform*> children = go.transform_.children_;
+    for (Transform* child : children) PropagateActivity(child->gameObject(), active);
+}
+
+void Scene::SetEnabledFromComponent(Component& c, bool enabled) {
+    if (!c.owner_->constructed_ || !c.owner_->activeInHierarchy_) return;
+    if (enabled) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (c.enabled_ && !c.onEnableCalled_) {
+            c.onEnableCalled_ = true;
+            c.OnEnable();
+        }
+    } else if (c.onEnableCalled_) {
+        c.onEnableCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+void Scene::Register(Component& c) {
+    if (c.wantsUpdate_) {
+        c.updateSlot_ = static_cast<std::uint32_t>(updaters_.size());
+        updaters_.push_back(&c);
+    }
+    if (c.wantsLateUpdate_) {
+        c.lateUpdateSlot_ = static_cast<std::uint32_t>(lateUpdaters_.size());
+        lateUpdaters_.push_back(&c);
+    }
+    pendingStart_.push_back(&c);
+}
+
+void Scene::Unregister(Component& c) {
+    if (c.updateSlot_ != Component::kNoSlot) updaters_[c.updateSlot_] = nullptr;
+    if (c.lateUpdateSlot_ != Component::kNoSlot) lateUpdaters_[c.lateUpdateSlot_] = nullptr;
+    c.updateSlot_ = c.lateUpdateSlot_ = Component::kNoSlot;
+    if (!c.started_) std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+    listsDirty_ = true;
+}
+
+void Scene::RunStart() {
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c || !c->awoken_ || !c->IsActiveAndEnabled()) continue;
+        pendingStart_[i] = nullptr;
+        c->started_ = true;
+        c->Start();
+    }
+    std::erase(pendingStart_, nullptr);
+}
+
+void Scene::RunUpdate() {
+    const std::size_t n = updaters_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    }
+}
+
+void Scene::RunLateUpdate() {
+    const std::size_t n = lateUpdaters_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    }
+}
+
+void Scene::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || object->destroying_) return;
+    if (delaySeconds > 0) {
+        delayedDestroy_.push_back({Ref<GameObject>(object), Time::GameTime() + delaySeconds});
+        return;
+    }
+    object->destroying_ = true;
+    pendingDestroy_.emplace_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->destroying_) return;
+    component->destroying_ = true;
+    pendingComponentDestroy_.push_back(component);
+}
+
+void Scene::RunEndOfFrame() {
+    const double now = Time::GameTime();
+    for (std::size_t i = 0; i < delayedDestroy_.size();) {
+        if (delayedDestroy_[i].time <= now || !delayedDestroy_[i].object) {
+            Destroy(delayedDestroy_[i].object.Get());
+            delayedDestroy_[i] = std::move(delayedDestroy_.back());
+            delayedDestroy_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    for (std::size_t i = 0; i < pendingComponentDestroy_.size(); ++i) {
+        Component* c = pendingComponentDestroy_[i];
+        // Skipped when its object went first (it was destroyed with it).
+        bool stillThere = false;
+        for (auto& ref : pendingDestroy_)
+            if (ref.Get() == c->owner_) stillThere = true;
+        if (!stillThere) DestroyComponentNow(*c);
+    }
+    pendingComponentDestroy_.clear();
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i)
+        if (GameObject* go = pendingDestroy_[i].Get()) DestroyNow(*go);
+    pendingDestroy_.clear();
+
+    if (listsDirty_) {
+        std::erase(updaters_, nullptr);
+        std::erase(lateUpdaters_, nullptr);
+        for (std::uint32_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = i;
+        for (std::uint32_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateUpdateSlot_ = i;
+        listsDirty_ = false;
+    }
+}
+
+void Scene::CollectPreOrder(GameObject& go, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (Transform* child : go.transform_.children_) CollectPreOrder(child->gameObject(), out);
+}
+
+void Scene::DestroyNow(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectPreOrder(root, subtree);
+    std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
+    for (auto& ref : refs) {
+        GameObject* go = ref.Get();
+        if (!go) continue;
+        go->destroying_ = true;
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            RoutineScheduler::StopAllOf(c);
+            if (c.onEnableCalled_) {
+                c.onEnableCalled_ = false;
+                c.OnDisable();
+            }
+        }
+    }
+    for (auto& ref : refs) {
+        GameObject* go = ref.Get();
+        if (!go) continue;
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            RoutineScheduler::StopAllOf(c);
+            if (c.awoken_) {
+                c.awoken_ = false;
+                c.OnDestroy();
+            }
+        }
+    }
+    if (!refs.front()) return;  // a callback destroyed it already
+    Transform& rt = root.transform_;
+    std::erase(rt.parent_ ? rt.parent_->children_ : roots_, &rt);
+    rt.parent_ = nullptr;
+    // Children first, so no object outlives its parent.
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+        GameObject* go = it->Get();
+        if (!go) continue;
+        for (auto& c : go->components_) Unregister(*c);
+        const std::uint32_t index = go->sceneIndex_;
+        std::unique_ptr<GameObject> owned = std::move(objects_[index]);
+        if (index + 1 != objects_.size()) {
+            objects_[index] = std::move(objects_.back());
+            objects_[index]->sceneIndex_ = index;
+        }
+        objects_.pop_back();
+        owned->components_.clear();
+    }
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+    RoutineScheduler::StopAllOf(c);
+    if (c.onEnableCalled_) {
+        c.onEnableCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+    }
+    RoutineScheduler::StopAllOf(c);
+    Unregister(c);
+    auto& list = c.owner_->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &c) {
+            list.erase(it);
+            return;
+        }
+}
+
+void Scene::Clear(bool keepPersistent) {
+    const std::vector<Transform*> roots = roots_;
+    std::vector<Ref<GameObject>> doomed;
+    for (Transform* root : roots)
+        if (!keepPersistent || !root->gameObject().dontDestroyOnLoad_) doomed.emplace_back(&root->gameObject());
+    for (auto& ref : doomed)
+        if (GameObject* go = ref.Get()) DestroyNow(*go);
+    std::erase_if(pendingDestroy_, [](const Ref<GameObject>& r) { return !r; });
+    std::erase_if(delayedDestroy_, [](const Delayed& d) { return !d.object; });
+    std::erase_if(pendingComponentDestroy_, [this](Component* c) {
+        for (auto& o : objects_)
+            for (auto& own : o->components_)
+                if (own.get() == c) return false;
+        return true;
+    });
+    std::erase(updaters_, nullptr);
+    std::erase(lateUpdaters_, nullptr);
+    for (std::uint32_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = i;
+    for (std::uint32_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateUpdateSlot_ = i;
+    listsDirty_ = false;
+}
+
+GameObject* Scene::Find(std::string_view name, bool includeInactive) const {
+    std::vector<const Transform*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        GameObject& go = t->gameObject();
+        if (!includeInactive && !go.ActiveInHierarchy()) continue;
+        if (go.Name() == name) return &go;
+        for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
+    }
+    return nullptr;
+}
+
+// ---- SceneManager ----
+
+namespace {
+struct SceneState {
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+    std::map<int, SceneManager::Builder> builders;
+    int pending = -1;
+    int active = -1;
+};
+SceneState& State() {
+    static SceneState state;
+    return state;
+}
+}  // namespace
+
+Scene& SceneManager::ActiveScene() { return *State().scene; }
+
+void SceneManager::RegisterScene(int index, Builder builder) { State().builders[index] = std::move(builder); }
+
+void SceneManager::LoadScene(int index) { State().pending = index; }
+
+bool SceneManager::LoadPending() { return State().pending >= 0; }
+
+int SceneManager::ActiveSceneIndex() { return State().active; }
+
+void SceneManager::LoadSceneNow(int index) {
+    auto& s = State();
+    auto it = s.builders.find(index);
+    if (it == s.builders.end()) throw Error(fmt::format("no scene registered with index {}", index));
+    s.scene->Clear(true);
+    s.active = index;
+    const Builder builder = it->second;
+    s.scene->Construct(builder);
+}
+
+void SceneManager::ApplyPendingLoad() {
+    auto& s = State();
+    if (s.pending < 0) return;
+    const int index = s.pending;
+    s.pending = -1;
+    LoadSceneNow(index);
+}
+
+void SceneManager::Reset() {
+    auto& s = State();
+    s.scene->Clear(false);
+    s.pending = -1;
+    s.active = -1;
+    s.builders.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Placement of a game object: local position, rotation (quaternion) and scale relative to its
+// parent, ordered children. World values are derived and cached; the cache is invalidated down
+// the hierarchy whenever a local value or a parent changes.
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+
+    glm::vec3 LocalPosition() const { return localPosition_; }
+    glm::quat LocalRotation() const { return localRotation_; }
+    glm::vec3 LocalScale() const { return localScale_; }
+    void SetLocalPosition(glm::vec3 p);
+    void SetLocalRotation(glm::quat r);
+    void SetLocalScale(glm::vec3 s);
+    void SetLocalEulerAngles(glm::vec3 degrees);
+    glm::vec3 LocalEulerAngles() const;
+
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    // World scale ignoring skew, as the product of the scales up the chain.
+    glm::vec3 LossyScale() const;
+    void SetPosition(glm::vec3 p);
+    void SetRotation(glm::quat r);
+    void SetPositionAndRotation(glm::vec3 p, glm::quat r);
+
+    // rotation x (0,0,1), (1,0,0), (0,1,0).
+    glm::vec3 Forward() const;
+    glm::vec3 Right() const;
+    glm::vec3 Up() const;
+    // Turns so that Forward points at target (no change when target is this position).
+    void LookAt(glm::vec3 target, glm::vec3 worldUp = {0, 1, 0});
+
+    const glm::mat4& LocalToWorld() const;
+    glm::mat4 WorldToLocal() const;
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+    glm::vec3 TransformDirection(glm::vec3 local) const;
+
+    Transform* Parent() const { return parent_; }
+    // worldPositionStays keeps the world placement; otherwise the local values are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* Root();
+    std::size_t ChildCount() const { return children_.size(); }
+    Transform* GetChild(std::size_t index) const { return children_[index]; }
+    const std::vector<Transform*>& Children() const { return children_; }
+    // Position among the parent's children (or among the scene's roots).
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& ancestor) const;
+    // Direct child by object name, or a path "a/b/c" of names.
+    Transform* Find(std::string_view path) const;
+
+private:
+    friend class Scene;
+    void MarkDirty();
+
+    GameObject& owner_;
+    glm::vec3 localPosition_{0};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable glm::mat4 localToWorld_{1};
+    mutable bool dirty_ = true;
+};
+
+}  // namespace engine
