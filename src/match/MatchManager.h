@@ -1,0 +1,88 @@
+#pragma once
+// MatchManager: the spine of one match. It owns the match state and announces every change
+// through the static OnMatchStateChanged, holds the coins of the level, prices the units bought
+// from each slot, starts the level and its phases, and decides, when a building falls or the
+// last unit is lost, whether the match goes on, is won or is lost.
+//
+// One per game scene; the scene is reloaded after every match, so everything here lives for one
+// level except isRetry.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+
+namespace game {
+
+class MatchManager : public engine::Component {
+public:
+    enum class MatchState : std::int32_t {
+        menu = 0,           // scene loaded, no level running
+        phasePreStart = 1,  // a phase is prepared; nothing placed in it yet
+        phaseStarted = 2,   // the army is on the grid; the play button is offered
+        phasePlayed = 3,    // the fight runs
+        phaseEnded = 4,     // the building under attack fell
+        upgradePhaseStarted = 5,
+        upgradePhaseCompleted = 6,
+        matchWin = 7,    // the last building fell
+        matchWinUI = 8,  // the win screen is shown
+        matchFailed = 9  // every player unit was lost in a fight
+    };
+    static constexpr int kStateCount = 10;
+    static constexpr int kSlotCount = 3;
+
+    // The component of the current scene; set in Awake, cleared when it is destroyed.
+    inline static MatchManager* Instance = nullptr;
+
+    MatchState matchState = MatchState::menu;
+
+    // (old state, new state), raised by every SetMatchState, repeats included.
+    inline static engine::Event<MatchState, MatchState> OnMatchStateChanged;
+
+    int CurrentMoney() const { return currentMoney_; }
+
+    // Units bought from slot 0, 1, 2 in this level; never reset while the level runs.
+    std::array<std::int32_t, kSlotCount> unitsUsedCounter{};
+    // Copies of the saved indexes taken on the first frame: the saved progress moves on when the
+    // last building falls, while the win screen still shows the level just played.
+    std::int32_t currentWorld = 0;
+    std::int32_t currentMission = 0;
+    // Survives the scene reload: set by the retry button, read and cleared by the main menu.
+    inline static bool isRetry = false;
+    // Share of the level completed (0 to 1), written by the progress bar.
+    float levelProgression = 0;
+
+    // Instantiates the saved level's template, sets the starting coins, enters phasePreStart.
+    void PlayLevel();
+    // Enters phasePlayed, then wakes the player's units and the building to destroy.
+    void PlayPhase();
+    // No transition check and no repeat suppression: each caller guards its own transition.
+    void SetMatchState(MatchState newState);
+    MatchState GetMatchState() const { return matchState; }
+    // May be negative; money may go below zero.
+    void AddMoney(std::int32_t amount);
+    // Pays UnitUsageCost(index) and counts the unit. index is a slot index 0 to 2.
+    void BuyUnit(int index);
+    // unitStartingCost + unitsUsedCounter[index] * unitCostIncrement.
+    std::int32_t UnitUsageCost(int index) const;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void OnBuildingDie();
+    void CheckForLevelFailed(int unitsLeft);
+    engine::Routine EnterStateAfter(MatchState state, float seconds);
+
+    std::int32_t currentMoney_ = 0;
+    engine::Subscription buildingDie_;
+    engine::Subscription unitRemoved_;
+};
+
+// "menu", "phasePreStart", ...; "unknown" outside the ten states.
+std::string_view MatchStateName(MatchManager::MatchState state);
+
+}  // namespace game
