@@ -1,0 +1,35 @@
+#pragma once
+// BuildingManager: the buildings of the running level in attack order, keyed by their position
+// among their siblings in the level template (keys 0..n-1). The building to destroy is always
+// the first one still standing.
+//
+// One per game scene: a second one removes itself. Buildings register in their own Awake, so the
+// target is known in the frame the level is instantiated. The F key is a development shortcut
+// that destroys the current target at once.
+#include <map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+class Building;
+
+class BuildingManager : public engine::Component {
+public:
+    static BuildingManager* Instance() { return instance_; }
+
+    std::map<int, engine::Ref<Building>> buildings;
+
+    // The first building, in attack order, neither dead nor destroyed; none when all fell.
+    Building* GetBuildingToDestroy() const;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    inline static BuildingManager* instance_ = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,109 @@
+#pragma once
+// Damageable: every fighting entity of a match (units and buildings). It carries the faction,
+// the merge level, six stats derived from its card's base stats, the current health and the
+// events through which health bars, hit flashes, loot and the match learn of activation, damage
+// and death. It also receives projectile and area hits through its hurtboxes.
+//
+// Lifecycle: created from its template as Player with the template's stored health and no
+// brain; usable after Initialize; alive while curHealth > 0. Death is final: Die runs once, from
+// the hit that brought health to 0, and later hits are ignored. A dead entity stays in the scene
+// until its own class removes it.
+//
+// Event order of a hit: OnHealthChanged, OnTakeDamage, then, when it killed, OnDie and the
+// static OnDamageableDie.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "match/GameDesignSO.h"
+#include "units/Faction.h"
+#include "units/IHurtboxResponder.h"
+#include "units/Stat.h"
+#include "units/UnitBrain.h"
+
+namespace game {
+
+class Damageable : public engine::Component, public IHurtboxResponder {
+public:
+    // Seconds between two target searches of a unit.
+    static constexpr float VisionCheckInterval = 0.1f;
+
+    Damageable();
+    ~Damageable() override;
+
+    engine::Event<> OnActivated;                     // end of Initialize
+    engine::Event<float, Damageable*> OnTakeDamage;  // (amount asked for, damager or none)
+    engine::Event<float, float> OnHealthReset;       // (current, maximum), set without a hit
+    engine::Event<float, float> OnHealthChanged;     // (current, maximum)
+    engine::Event<> OnDie;
+    // Any entity died.
+    inline static engine::Event<Damageable*> OnDamageableDie;
+
+    // Stored with the template.
+    const UnitSO* data = nullptr;  // source of the base stats; required by Initialize
+    int level = 0;                 // merge level 0..2; replaced by Initialize
+    float statsMultiplier = 1;     // extra factor on every stat
+    float curHealth = 0;           // the template holds its full health
+    PlayerBrain playerBrain;
+    OpponentBrain opponentBrain;
+
+    // Set and read by the unit's target search.
+    engine::Ref<Damageable> target;
+    float lastVisionCheckTime = 0;
+    MergeUpgradeSO::Settings mergeSettings;  // from the game design, taken in Awake
+
+    game::Faction Faction() const { return faction_; }
+    UnitBrain* Brain() const { return brain_; }
+    int Level() const { return level; }
+    const UnitSO* Data() const { return data; }
+    bool IsDead() const { return curHealth <= 0; }
+    float CurHealth() const { return curHealth; }
+
+    // The stat objects themselves: read CurrentValue, or change them through their operations.
+    // Initialize replaces all six, so do not hold a reference across it.
+    Stat& MaxHealth() const { return *maxHealthStat_; }
+    Stat& MoveSpeed() const { return *moveSpeedStat_; }
+    Stat& Atk() const { return *atkStat_; }
+    Stat& AtkRate() const { return *atkRateStat_; }
+    Stat& AtkRange() const { return *atkRangeStat_; }
+    Stat& VisionRange() const { return *visionRangeStat_; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Makes the entity ready for a match: faction, layer ("Player"/"Enemy"), brain, level,
+    // stats scaled by level and by numberOfUnits (a card's strength is spread over the units of
+    // its group), full health. Raises OnHealthReset with the health held before, then
+    // OnActivated.
+    virtual void Initialize(game::Faction faction, int lvl, int numberOfUnits);
+    // Starts the entity's behaviour; nothing at this level.
+    virtual void Activate() {}
+    // Ignored once dead. Health never drops below 0; OnTakeDamage reports amount as asked.
+    void TakeDamage(float amount, Damageable* damager);
+
+    // Contact rule: a projectile hits only its own target; an area volume hurts every entity
+    // of another faction than its shooter's, once per entry.
+    void TriggerEnterBy(Hitbox& hitbox) override;
+    void TriggerExitBy(Hitbox&) override {}
+    void TriggerStayBy(Hitbox&) override {}
+
+protected:
+    // Raises OnDie, then OnDamageableDie. Derived classes call this first.
+    virtual void Die();
+
+private:
+    void MaxHealthStatOnOnChanged();
+
+    game::Faction faction_ = game::Faction::Player;
+    UnitBrain* brain_ = nullptr;
+    std::unique_ptr<Stat> maxHealthStat_;
+    std::unique_ptr<Stat> moveSpeedStat_;
+    std::unique_ptr<Stat> atkStat_;
+    std::unique_ptr<Stat> atkRateStat_;
+    std::unique_ptr<Stat> visionRangeStat_;
+    std::unique_ptr<Stat> atkRangeStat_;
+    engine::Subscription maxHealthChanged_;
+};
+
+}  // namespace game

@@ -1,0 +1,100 @@
+#pragma once
+// Unit: one fighting figure, of the player's army or a building's guards. It walks the navmesh
+// with its agent, animates through its UnitFsm and decides through its own state machine
+// (states in units/states/). Its attack is dealt at the attack animation's hit moment, not when
+// the swing starts.
+//
+// Life: created with its group template (player) or its building (guards), no state until
+// Initialize, which puts it in WaitState. Activate starts the fight (IdleState). When hit it turns
+// on its attacker unless it is already fighting a living unit, and alerts its allies. When any
+// building falls a living unit waits. Death enters DeadState for good, which destroys the object
+// 2.8 seconds later; a player's unit then leaves the army (UnitManager::RemoveUnit) and tells its
+// group (UnitGroup::OnUnitDie).
+//
+// Placement code moves units directly: StateMachine().SetState<DraggedState>() while the group
+// is dragged, SetState<WaitState>() when placed or dropped, SetState<IdleState>() for a merged
+// group during a fight; SetPlaced(true) when its group is added to the army.
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "match/MatchManager.h"
+#include "units/Damageable.h"
+#include "units/UnitStateMachine.h"
+
+namespace engine {
+class NavMeshAgent;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class AudioData;
+class RegisterPoses;
+class UnitFsm;
+class UnitGraphics;
+class UnitVFX;
+
+class Unit : public Damageable {
+public:
+    Unit();
+    ~Unit() override;
+
+    UnitStateMachine& StateMachine() const { return *stateMachine_; }
+    engine::NavMeshAgent* Agent() const { return agent_; }
+    UnitFsm* Fsm() const { return fsm_; }
+    UnitGraphics* Graphics() const { return graphics_; }
+    UnitVFX* VFX() const { return vfx_; }
+
+    bool Placed() const { return placed_; }
+    void SetPlaced(bool placed) { placed_ = placed; }
+    bool Initialized() const { return initialized; }
+
+    // Stored with the template.
+    engine::Transform* projectileStartTr = nullptr;  // where a ranged unit's projectiles start
+    const AudioData* deathSFX = nullptr;
+
+    // Agent velocity over the current move speed (0 when the move speed is 0).
+    float NormalizedSpeed() const;
+
+    void Awake() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    void Initialize(game::Faction faction, int lvl, int numberOfUnits) override;
+    // Starts the fight: IdleState.
+    void Activate() override;
+
+    // A unit that has no living target or targets a building turns on taunterUnit; one that is
+    // fighting a living unit keeps it.
+    void Taunt(Damageable* taunterUnit);
+    // Throttled target search (every VisionCheckInterval seconds); true when it changed target.
+    // A unit never drops a unit it is chasing for a building.
+    bool CheckNearestOpponent();
+    bool IsTargetInRange(float range);
+    bool IsTargetInAttackRange();
+
+protected:
+    void Die() override;
+
+private:
+    void OnAttackHit();
+    void OnUnitTakeDamage(float damage, Damageable* damager);
+    void OnBuildingDie();
+    void OnMatchStateChanged(MatchManager::MatchState prevState, MatchManager::MatchState newState);
+
+    std::unique_ptr<UnitStateMachine> stateMachine_;
+    engine::NavMeshAgent* agent_ = nullptr;
+    UnitFsm* fsm_ = nullptr;
+    UnitGraphics* graphics_ = nullptr;
+    UnitVFX* vfx_ = nullptr;
+    RegisterPoses* registerPoses_ = nullptr;
+    bool initialized = false;
+    bool placed_ = false;
+
+    engine::Subscription attackHit_;
+    engine::Subscription takeDamage_;
+    engine::Subscription buildingDie_;
+    engine::Subscription matchStateChanged_;
+};
+
+}  // namespace game
