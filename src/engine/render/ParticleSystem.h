@@ -1,0 +1,87 @@
+#pragma once
+// ParticleSystem: camera-facing soft round particles emitted in bursts and/or continuously from
+// a sphere around the object, with colour and size over their lifetime and gravity. Particles
+// live in world space (they stay where emitted when the object moves) or local space (they
+// travel with it). Advances in the Update phase on scaled time; drawn in the transparent pass.
+//
+// Play() restarts emission (bursts fire again); Stop() stops emitting and lets the living
+// particles finish; isPlaying() is true from Play until the last particle of a stopped or
+// finished system is gone. A system with no loop stops emitting after `duration`.
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/render/Color.h"
+
+namespace engine {
+
+class ParticleSystem : public Component {
+public:
+    enum class SimulationSpace { Local, World };
+
+    // Emission.
+    float duration = 1;
+    bool loop = false;
+    bool playOnAwake = true;
+    float rateOverTime = 0;  // particles per second while playing
+    struct Burst {
+        float time = 0;
+        int count = 10;
+    };
+    std::vector<Burst> bursts{Burst{}};
+    int maxParticles = 500;
+    float shapeRadius = 0.2f;
+
+    // Particle motion.
+    float startLifetime = 1;
+    float startSpeedMin = 1, startSpeedMax = 3;
+    float startSize = 0.2f;
+    float gravity = 0;  // world units / s^2, pulls down (-y)
+    SimulationSpace simulationSpace = SimulationSpace::World;
+
+    // Over life, linearly from start to end.
+    Color startColor = colors::kWhite;
+    Color endColor{1, 1, 1, 0};
+    float sizeStart = 1, sizeEnd = 0.3f;  // multipliers of startSize
+
+    void Play();
+    void Stop();
+    void Clear();
+    bool isPlaying() const { return playing_ || !particles_.empty(); }
+    bool isEmitting() const { return playing_; }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+
+    // Simulates `seconds` (the Update step uses Time::DeltaTime()).
+    void Simulate(float seconds);
+
+    struct Particle {
+        glm::vec3 position;  // world or local, per simulationSpace
+        glm::vec3 velocity;
+        float age;
+        float lifetime;
+    };
+    const std::vector<Particle>& particles() const { return particles_; }
+    // Colour and size of a particle at its current age.
+    Color ColorOf(const Particle& p) const;
+    float SizeOf(const Particle& p) const;
+    glm::vec3 WorldPositionOf(const Particle& p) const;
+
+    void Awake() override;
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    static const std::vector<ParticleSystem*>& All();
+
+private:
+    void Emit(int count);
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    float time_ = 0;
+    float emitDebt_ = 0;
+    std::size_t nextBurst_ = 0;
+    std::uint32_t rng_ = 0x9E3779B9u;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// Renderer: the base of every component that draws in the 3D pass (meshes, sprites, lines,
+// particles). It holds the shared materials (swappable as a list, e.g. a faction's look) and a
+// per-renderer property block whose "_Flash", "_Opacity" and "_BaseColor" the lit shader reads.
+//
+// A renderer draws while its component is enabled and its object active; it registers itself
+// with the frame's draw list in OnEnable and leaves it in OnDisable.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    ~Renderer() override;
+
+    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    // The first material, or nullptr.
+    const std::shared_ptr<Material>& sharedMaterial() const;
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+
+    // Copies the block's values into the renderer (an empty block clears the overrides).
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+    const MaterialPropertyBlock& propertyBlock() const { return block_; }
+
+    // Whether the renderer is drawn at all (independent of the component's enabled flag).
+    bool visible = true;
+    // Draw order among transparent renderers of equal distance (higher is later).
+    int sortingOrder = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Every renderer now enabled and active, in enable order (the draw list).
+    static const std::vector<Renderer*>& All();
+
+protected:
+    std::vector<std::shared_ptr<Material>> materials_;
+    MaterialPropertyBlock block_;
+
+private:
+    int registrySlot_ = -1;
+};
+
+}  // namespace engine
