@@ -1,0 +1,87 @@
+#include "units/Damageable.h"
+
+#include <cmath>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "match/GameDesign.h"
+
+namespace game {
+
+Damageable::Damageable()
+    : maxHealthStat_(std::make_unique<Stat>()),
+      moveSpeedStat_(std::make_unique<Stat>()),
+      atkStat_(std::make_unique<Stat>()),
+      atkRateStat_(std::make_unique<Stat>()),
+      visionRangeStat_(std::make_unique<Stat>()),
+      atkRangeStat_(std::make_unique<Stat>()) {}
+
+Damageable::~Damageable() = default;
+
+void Damageable::Awake() {
+    BF_ASSERT(GameDesign::config, "GameDesign must publish its record before any Damageable wakes");
+    mergeSettings = GameDesign::config->mergeSettings;
+}
+
+void Damageable::OnDestroy() {
+    maxHealthChanged_.Unsubscribe();
+}
+
+void Damageable::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
+    BF_ASSERT(data, "a Damageable needs its card data before Initialize");
+    BF_ASSERT(numberOfUnits > 0, "a card's strength is spread over at least one unit");
+    BF_ASSERT(GameDesign::config, "GameDesign must publish its record before Initialize");
+
+    faction_ = faction;
+    const bool player = faction == game::Faction::Player;
+    brain_ = player ? static_cast<UnitBrain*>(&playerBrain) : &opponentBrain;
+    gameObject().SetLayer(player ? engine::Layers::kPlayer : engine::Layers::kEnemy);
+    brain_->Initialize(this);
+    level = lvl;
+
+    // Growth (speed, ranges, rate) and strength (health, attack). Dividing by the number of units
+    // spreads a card's strength over its group: a group's total health and attack grow as
+    // (p * L + R^L) * m whatever the size of the group at that level.
+    const float p = mergeSettings.statsIncrementPercent;
+    const float R = static_cast<float>(mergeSettings.unitsRequiredToMerge);
+    const float m = statsMultiplier;
+    const float L = static_cast<float>(lvl);
+    const float N = static_cast<float>(numberOfUnits);
+    const float E = GameDesign::config->enemyMoveSpeedMultiplier;
+    const float growth = m * (p * L / N + 1);
+    const float strength = m * (p * L / N + std::pow(R, L) / N);
+
+    const UnitSO::Stats& stats = data->stats;
+    moveSpeedStat_ = std::make_unique<Stat>(stats.moveSpeed, growth * E);
+    visionRangeStat_ = std::make_unique<Stat>(stats.visionRange, growth);
+    atkRangeStat_ = std::make_unique<Stat>(stats.atkRange, growth);
+    atkRateStat_ = std::make_unique<Stat>(stats.atkRate, growth);
+    maxHealthStat_ = std::make_unique<Stat>(stats.health, strength);
+    atkStat_ = std::make_unique<Stat>(stats.atk, strength);
+    maxHealthChanged_ = maxHealthStat_->OnChanged.Subscribe([this] { MaxHealthStatOnOnChanged(); });
+
+    // The reset reports the health held before (the template's full health on a fresh entity).
+    OnHealthReset.Raise(curHealth, maxHealthStat_->CurrentValue());
+    curHealth = maxHealthStat_->CurrentValue();
+    OnActivated.Raise();
+}
+
+void Damageable::MaxHealthStatOnOnChanged() {
+    // Current health is left as it is: it may stay above a lowered maximum.
+    OnHealthChanged.Raise(curHealth, maxHealthStat_->CurrentValue());
+}
+
+void Damageable::TakeDamage(float amount, Damageable* damager) {
+    if (curHealth <= 0) return;
+    curHealth = std::max(curHealth - amount, 0.0f);
+    OnHealthChanged.Raise(curHealth, maxHealthStat_->CurrentValue());
+    OnTakeDamage.Raise(amount, damager);
+    if (curHealth <= 0) Die();
+}
+
+void Damageable::Die() {
+    OnDie.Raise();
+    OnDamageableDie.Raise(this);
+}
+
+}  // namespace game
