@@ -1,0 +1,94 @@
+#pragma once
+// Animator: plays an AnimatorController on its object's hierarchy.
+//
+// Each frame in FramePhase::Animation (while enabled and active) the current state advances by
+// Time::DeltaTime x Speed() x the state's speed, the pose of every animated transform is written
+// (blended during a cross-fade) and the events passed are delivered. Every event fires exactly
+// once per pass of its clip through its moment, however large the step (a long step that wraps a
+// looping clip fires once per wrap). During a cross-fade both the outgoing and the incoming state
+// play and fire their events; an outgoing state that is cut off by a newer cross-fade is dropped
+// and fires nothing more.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Transform;
+
+class Animator : public Component {
+public:
+    Animator() = default;
+    explicit Animator(std::shared_ptr<const AnimatorController> controller);
+    ~Animator() override;
+
+    // Replaces the controller; playback restarts in its first state, parameters at defaults.
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    const AnimatorController* Controller() const { return controller_.get(); }
+
+    // Starts the named state from its beginning, without blending.
+    void Play(std::string_view state);
+    // Blends from what plays now to the named state, started from its beginning, over `seconds`
+    // of animation time. Cross-fading to the current state restarts it, blending from the old
+    // pass. An unknown state name logs a warning and changes nothing.
+    void CrossFade(std::string_view state, float seconds);
+
+    static int StringToHash(std::string_view name);
+    // Unknown parameter names and ids are ignored (a warning is logged once per name).
+    void SetFloat(std::string_view name, float value);
+    void SetFloat(int id, float value);
+    float GetFloat(std::string_view name) const;
+    float GetFloat(int id) const;
+
+    float Speed() const { return speed_; }
+    void SetSpeed(float speed) { speed_ = speed; }
+
+    // Current state (the target of a running cross-fade).
+    const std::string& CurrentStateName() const;
+    bool IsCurrentState(std::string_view name) const;
+    // Passes of the current state so far: 0..1 during the first, beyond 1 after (a clip that does
+    // not loop holds its end pose past 1).
+    float NormalizedTime() const;
+    bool IsInTransition() const { return fading_; }
+    // 0..1 progress of a running cross-fade: the weight of the incoming state (1 when none).
+    float TransitionWeight() const;
+    // Still playing: the current pass has not ended (normalized time at most 1) or a cross-fade
+    // is running.
+    bool IsPlaying() const;
+
+    void OnEnable() override;
+
+private:
+    friend class AnimationSystem;
+    struct Playback {
+        int state = -1;
+        float time = 0;  // seconds into the state's motion
+    };
+    void Advance(float dt);
+    void AdvancePlayback(Playback& p, float dt, bool fireEvents);
+    void ApplyPose();
+    float MotionLength(int state) const;
+    void Fire(const AnimatorState& state, float from, float to);
+    int FindState(std::string_view name) const;
+    int FindParameter(int id) const;
+    Transform* Bind(const std::string& path);
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<float> parameters_;
+    std::vector<int> parameterIds_;
+    Playback current_;
+    Playback previous_;
+    bool fading_ = false;
+    float fadeTime_ = 0;
+    float fadeDuration_ = 0;
+    float speed_ = 1;
+    std::uint32_t slot_ = 0;
+    bool registered_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// AnimatorController: the states and float parameters an Animator plays. Shared, read-only data:
+// many animators may play one controller.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+
+namespace engine {
+
+// One entry of a 1-D blend: the clip that plays alone when the parameter equals `threshold`.
+struct BlendPoint {
+    float threshold = 0;
+    std::shared_ptr<const AnimationClip> clip;
+};
+
+struct AnimatorState {
+    std::string name;
+    // Either one clip, or a 1-D blend driven by the float parameter `blendParameter` (points
+    // sorted by threshold; between two points the clips are mixed linearly, outside them the
+    // nearest point plays alone).
+    std::shared_ptr<const AnimationClip> clip;
+    std::string blendParameter;
+    std::vector<BlendPoint> blend;
+    float speed = 1;
+    // When not empty: on reaching the end of a non-looping motion, cross-fade to this state over
+    // exitFade seconds (e.g. "Attack" returns to "Default").
+    std::string exitTo;
+    float exitFade = 0.2f;
+};
+
+struct AnimatorParameter {
+    std::string name;
+    float defaultValue = 0;
+};
+
+struct AnimatorController {
+    std::vector<AnimatorState> states;  // the first is the state an Animator starts in
+    std::vector<AnimatorParameter> parameters;
+};
+
+}  // namespace engine
