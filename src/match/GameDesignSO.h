@@ -7,6 +7,7 @@
 // objects, owned by whoever loaded the design (the loader, or a test fixture). Worlds are held by
 // value because only the world list refers to them.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "foundation/Range.h"
 
 namespace engine {
-class Sprite;
+struct Sprite;
 }
 
 namespace game {
@@ -30,7 +31,7 @@ struct Level {
     engine::ObjectTemplate template_;
     std::int32_t startingMoney = 0;                         // coins when the level starts
     std::int32_t currencyReward = 0;                        // gems for winning it
-    const engine::Sprite* levelProgressionImage = nullptr;  // map picture of the main menu
+    std::shared_ptr<engine::Sprite> levelProgressionImage;  // map picture of the main menu
 };
 
 struct WorldSO {
@@ -57,7 +58,7 @@ struct UnitSO {
 
     std::string id;  // key in saved records; unique among allCards, stable across versions
     std::string unitName;
-    const engine::Sprite* icon = nullptr;
+    std::shared_ptr<engine::Sprite> icon;
     // One unit group: a root whose active descendants carry the Unit components, possibly one
     // arrangement of units per merge level.
     engine::ObjectTemplate template_;

@@ -1,0 +1,297 @@
+#include "content/GameDesignLoader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Registry.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// One data file being read: names the file in every error.
+class Reader {
+public:
+    Reader(const fs::path& root, fs::path relative) : name_(relative.generic_string()) {
+        const fs::path path = root / relative;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw engine::Error(fmt::format("{}: file missing ({})", name_, path.string()));
+        std::stringstream text;
+        text << in.rdbuf();
+        root_ = json::parse(text.str(), nullptr, false);
+        if (root_.is_discarded()) throw engine::Error(fmt::format("{}: not valid JSON", name_));
+        if (!root_.is_object())
+            throw engine::Error(fmt::format("{}: expected a JSON object", name_));
+    }
+
+    const json& Root() const { return root_; }
+
+    [[noreturn]] void Fail(std::string_view field, std::string_view what) const {
+        throw engine::Error(fmt::format("{}: {}: {}", name_, field, what));
+    }
+    void Warn(std::string_view field, std::string_view what) const {
+        engine::Log::Warning("{}: {}: {}", name_, field, what);
+    }
+
+    // Reads obj[key] into out when present; `field` is the full name used in messages.
+    void Read(const json& obj, const char* key, const std::string& field, bool& out) const {
+        if (const json* v = Find(obj, key)) {
+            if (!v->is_boolean()) Fail(field, "expected true or false");
+            out = v->get<bool>();
+        }
+    }
+    void Read(const json& obj, const char* key, const std::string& field, std::int32_t& out) const {
+        if (const json* v = Find(obj, key)) {
+            if (!v->is_number_integer()) Fail(field, "expected a whole number");
+            const bool tooBig = v->is_number_unsigned() && v->get<std::uint64_t>() > INT32_MAX;
+            const auto value = v->get<std::int64_t>();
+            if (tooBig || value < INT32_MIN || value > INT32_MAX)
+                Fail(field, "number out of range");
+            out = static_cast<std::int32_t>(value);
+        }
+    }
+    void Read(const json& obj, const char* key, const std::string& field, float& out) const {
+        if (const json* v = Find(obj, key)) {
+            if (!v->is_number()) Fail(field, "expected a number");
+            out = v->get<float>();
+        }
+    }
+    void Read(const json& obj, const char* key, const std::string& field, std::string& out) const {
+        if (const json* v = Find(obj, key)) {
+            if (!v->is_string()) Fail(field, "expected a text");
+            out = v->get<std::string>();
+        }
+    }
+    // A nested object, or none when absent.
+    const json* Object(const json& obj, const char* key, const std::string& field) const {
+        const json* v = Find(obj, key);
+        if (v && !v->is_object()) Fail(field, "expected an object");
+        return v;
+    }
+    // A list of names, or none when absent.
+    std::vector<std::string> Names(const json& obj, const char* key) const {
+        std::vector<std::string> names;
+        const json* v = Find(obj, key);
+        if (!v) return names;
+        if (!v->is_array()) Fail(key, "expected a list of names");
+        for (std::size_t i = 0; i < v->size(); ++i) {
+            if (!(*v)[i].is_string()) Fail(fmt::format("{}[{}]", key, i), "expected a text");
+            names.push_back((*v)[i].get<std::string>());
+        }
+        return names;
+    }
+    // Resolves an asset name through its registry; an absent or empty name leaves `out` unset.
+    template <class T>
+    void ReadAsset(const json& obj, const char* key, const std::string& field, T& out) const {
+        std::string name;
+        Read(obj, key, field, name);
+        if (name.empty()) return;
+        const T* found = Registry<T>::Find(name);
+        if (!found) Fail(field, fmt::format("unknown name '{}'", name));
+        out = *found;
+    }
+    // Warns about members that no field reads: a misspelt field would otherwise fall back to its
+    // default silently.
+    void WarnUnknown(const json& obj, std::string_view prefix,
+                     std::initializer_list<std::string_view> known) const {
+        for (const auto& [key, value] : obj.items()) {
+            bool found = false;
+            for (std::string_view k : known) found |= k == key;
+            if (!found) Warn(fmt::format("{}{}", prefix, key), "unknown field ignored");
+        }
+    }
+
+private:
+    static const json* Find(const json& obj, const char* key) {
+        auto it = obj.find(key);
+        return it == obj.end() ? nullptr : &*it;
+    }
+    std::string name_;
+    json root_;
+};
+
+void ReadStats(const Reader& r, const json& obj, UnitSO::Stats& s) {
+    const std::string p = "stats.";
+    r.Read(obj, "atk", p + "atk", s.atk);
+    r.Read(obj, "health", p + "health", s.health);
+    r.Read(obj, "moveSpeed", p + "moveSpeed", s.moveSpeed);
+    r.Read(obj, "rotationSpeed", p + "rotationSpeed", s.rotationSpeed);
+    r.Read(obj, "visionRange", p + "visionRange", s.visionRange);
+    r.Read(obj, "alliesAlertRange", p + "alliesAlertRange", s.alliesAlertRange);
+    r.Read(obj, "atkRange", p + "atkRange", s.atkRange);
+    r.Read(obj, "atkRate", p + "atkRate", s.atkRate);
+    r.Read(obj, "cardUsages", p + "cardUsages", s.cardUsages);
+    r.Read(obj, "cardUsageCooldown", p + "cardUsageCooldown", s.cardUsageCooldown);
+    r.Read(obj, "isAreaAtk", p + "isAreaAtk", s.isAreaAtk);
+    r.Read(obj, "areaAtkRange", p + "areaAtkRange", s.areaAtkRange);
+    r.WarnUnknown(
+        obj, p,
+        {"atk", "health", "moveSpeed", "rotationSpeed", "visionRange", "alliesAlertRange",
+         "atkRange", "atkRate", "cardUsages", "cardUsageCooldown", "isAreaAtk", "areaAtkRange"});
+    if (s.atkRange > s.visionRange) {
+        r.Warn("stats.atkRange",
+               fmt::format("{} is above visionRange {}; lowered to it", s.atkRange, s.visionRange));
+        s.atkRange = s.visionRange;
+    }
+}
+
+std::unique_ptr<UnitSO> LoadCard(const fs::path& root, const std::string& fileName) {
+    const Reader r(root, fs::path("cards") / (fileName + ".json"));
+    const json& o = r.Root();
+    auto card = std::make_unique<UnitSO>();
+    r.Read(o, "id", "id", card->id);
+    if (card->id.empty()) r.Fail("id", "missing: every card needs a stable id");
+    r.Read(o, "unitName", "unitName", card->unitName);
+    r.ReadAsset(o, "icon", "icon", card->icon);
+    r.ReadAsset(o, "template", "template", card->template_);
+    if (!card->template_) r.Fail("template", "missing: every card needs a unit group template");
+    std::string attackType = "Melee";
+    r.Read(o, "attackType", "attackType", attackType);
+    if (attackType == "Melee") {
+        card->attackType = AttackType::Melee;
+    } else if (attackType == "Ranged") {
+        card->attackType = AttackType::Ranged;
+    } else {
+        r.Fail("attackType", fmt::format("'{}' is neither Melee nor Ranged", attackType));
+    }
+    if (const json* stats = r.Object(o, "stats", "stats")) ReadStats(r, *stats, card->stats);
+    r.ReadAsset(o, "projectilePool", "projectilePool", card->projectilePool);
+    r.ReadAsset(o, "aoePool", "aoePool", card->aoePool);
+    r.Read(o, "moneyDropProbability", "moneyDropProbability", card->moneyDropProbability);
+    if (const json* drop = r.Object(o, "moneyDrop", "moneyDrop")) {
+        r.Read(*drop, "min", "moneyDrop.min", card->moneyDrop.min);
+        r.Read(*drop, "max", "moneyDrop.max", card->moneyDrop.max);
+        r.WarnUnknown(*drop, "moneyDrop.", {"min", "max"});
+    }
+    r.ReadAsset(o, "attackSFX", "attackSFX", card->attackSFX);
+    r.WarnUnknown(o, "",
+                  {"id", "unitName", "icon", "template", "attackType", "stats", "projectilePool",
+                   "aoePool", "moneyDropProbability", "moneyDrop", "attackSFX"});
+    return card;
+}
+
+WorldSO LoadWorld(const fs::path& root, const std::string& fileName) {
+    const Reader r(root, fs::path("worlds") / (fileName + ".json"));
+    const json& o = r.Root();
+    WorldSO world;
+    r.Read(o, "worldName", "worldName", world.worldName);
+    auto it = o.find("levels");
+    if (it == o.end() || !it->is_array()) r.Fail("levels", "expected a list of levels");
+    if (it->empty()) r.Fail("levels", "the world has no level");
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const json& lo = (*it)[i];
+        const std::string p = fmt::format("levels[{}].", i);
+        if (!lo.is_object()) r.Fail(fmt::format("levels[{}]", i), "expected an object");
+        Level level;
+        r.ReadAsset(lo, "template", p + "template", level.template_);
+        if (!level.template_) r.Fail(p + "template", "missing: every level needs a template");
+        r.Read(lo, "startingMoney", p + "startingMoney", level.startingMoney);
+        r.Read(lo, "currencyReward", p + "currencyReward", level.currencyReward);
+        r.ReadAsset(lo, "levelProgressionImage", p + "levelProgressionImage",
+                    level.levelProgressionImage);
+        r.WarnUnknown(lo, p,
+                      {"template", "startingMoney", "currencyReward", "levelProgressionImage"});
+        world.levels.push_back(std::move(level));
+    }
+    r.WarnUnknown(o, "", {"worldName", "levels"});
+    return world;
+}
+
+}  // namespace
+
+std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
+    auto content = std::make_unique<GameDesignContent>();
+    GameDesignSO& d = content->design;
+    const Reader r(contentRoot, "game_design.json");
+    const json& o = r.Root();
+
+    r.Read(o, "tutorial", "tutorial", d.tutorial);
+    r.Read(o, "debugShowFPS", "debugShowFPS", d.debugShowFPS);
+    r.Read(o, "startingCurrency", "startingCurrency", d.startingCurrency);
+    r.Read(o, "enemyMoveSpeedMultiplier", "enemyMoveSpeedMultiplier", d.enemyMoveSpeedMultiplier);
+    r.Read(o, "flashAmount", "flashAmount", d.flashAmount);
+    r.Read(o, "firstCardCost", "firstCardCost", d.firstCardCost);
+    r.Read(o, "cardCostIncrement", "cardCostIncrement", d.cardCostIncrement);
+    r.Read(o, "unitStartingCost", "unitStartingCost", d.unitStartingCost);
+    r.Read(o, "unitCostIncrement", "unitCostIncrement", d.unitCostIncrement);
+    for (auto [field, value] : {std::pair{"firstCardCost", d.firstCardCost},
+                                {"cardCostIncrement", d.cardCostIncrement},
+                                {"unitStartingCost", d.unitStartingCost},
+                                {"unitCostIncrement", d.unitCostIncrement}}) {
+        if (value < 0) r.Fail(field, fmt::format("negative price {}", value));
+    }
+    if (const json* up = r.Object(o, "upgradesSettings", "upgradesSettings")) {
+        auto& u = d.upgradesSettings;
+        u.upgrades = r.Names(*up, "upgrades");
+        r.Read(*up, "upgradeScreenDuration", "upgradesSettings.upgradeScreenDuration",
+               u.upgradeScreenDuration);
+        r.Read(*up, "upgradePopupAppearDelay", "upgradesSettings.upgradePopupAppearDelay",
+               u.upgradePopupAppearDelay);
+        r.Read(*up, "hidePopupAfterUpgradeDelay", "upgradesSettings.hidePopupAfterUpgradeDelay",
+               u.hidePopupAfterUpgradeDelay);
+        r.Read(*up, "useUpgradeDelay", "upgradesSettings.useUpgradeDelay", u.useUpgradeDelay);
+        r.WarnUnknown(*up, "upgradesSettings.",
+                      {"upgrades", "upgradeScreenDuration", "upgradePopupAppearDelay",
+                       "hidePopupAfterUpgradeDelay", "useUpgradeDelay"});
+    }
+    if (const json* m = r.Object(o, "mergeSettings", "mergeSettings")) {
+        auto& s = d.mergeSettings;
+        r.Read(*m, "unitsRequiredToMerge", "mergeSettings.unitsRequiredToMerge",
+               s.unitsRequiredToMerge);
+        r.Read(*m, "statsIncrementPercent", "mergeSettings.statsIncrementPercent",
+               s.statsIncrementPercent);
+        r.Read(*m, "graphicsSizeIncrement", "mergeSettings.graphicsSizeIncrement",
+               s.graphicsSizeIncrement);
+        r.WarnUnknown(*m, "mergeSettings.",
+                      {"unitsRequiredToMerge", "statsIncrementPercent", "graphicsSizeIncrement"});
+    }
+
+    // Cards: allCards names the card files; every other card reference names one of them.
+    std::set<std::string> fileNames, ids;
+    std::map<std::string, const UnitSO*, std::less<>> byFile;
+    const std::vector<std::string> allCards = r.Names(o, "allCards");
+    for (std::size_t i = 0; i < allCards.size(); ++i) {
+        const std::string& file = allCards[i];
+        if (!fileNames.insert(file).second)
+            r.Fail(fmt::format("allCards[{}]", i), fmt::format("card '{}' listed twice", file));
+        auto card = LoadCard(contentRoot, file);
+        if (!ids.insert(card->id).second)
+            r.Fail(fmt::format("allCards[{}]", i),
+                   fmt::format("card id '{}' of cards/{}.json is used by another card", card->id,
+                               file));
+        byFile[file] = card.get();
+        d.allCards.push_back(card.get());
+        content->cards.push_back(std::move(card));
+    }
+    auto card = [&](const std::string& field, const std::string& file) {
+        auto it = byFile.find(file);
+        if (it == byFile.end()) r.Fail(field, fmt::format("unknown card '{}'", file));
+        return it->second;
+    };
+    const std::vector<std::string> deck = r.Names(o, "startingDeck");
+    for (std::size_t i = 0; i < deck.size(); ++i)
+        d.startingDeck.push_back(card(fmt::format("startingDeck[{}]", i), deck[i]));
+    std::string firstNewCard;
+    r.Read(o, "firstNewCard", "firstNewCard", firstNewCard);
+    if (!firstNewCard.empty()) d.firstNewCard = card("firstNewCard", firstNewCard);
+
+    const std::vector<std::string> worlds = r.Names(o, "worlds");
+    if (worlds.empty()) r.Fail("worlds", "no world to play");
+    for (const std::string& world : worlds) d.worlds.push_back(LoadWorld(contentRoot, world));
+
+    r.WarnUnknown(o, "",
+                  {"tutorial", "debugShowFPS", "startingCurrency", "enemyMoveSpeedMultiplier",
+                   "worlds", "flashAmount", "allCards", "startingDeck", "firstNewCard",
+                   "firstCardCost", "cardCostIncrement", "unitStartingCost", "unitCostIncrement",
+                   "upgradesSettings", "mergeSettings"});
+    return content;
+}
+
+}  // namespace game

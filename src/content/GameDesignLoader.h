@@ -1,0 +1,31 @@
+#pragma once
+// Loads the game design from the data folder:
+//
+//   game_design.json   the global settings; names the cards (allCards, startingDeck,
+//                      firstNewCard: card file names) and the worlds (worlds: world file names)
+//   cards/<name>.json  one card (UnitSO) with its stats
+//   worlds/<name>.json one world with its levels; each level names its template
+//
+// Every field is optional and takes the record's default when absent. Template, pool, sound and
+// sprite names are looked up in the registries (content/Registry.h), so those must be filled
+// first. Bad data stops the load with engine::Error whose message is one line naming the file and
+// the field: a missing or unparsable file, a wrong type, an unknown or repeated card, an unknown
+// asset name, a negative price, a world without levels, no world at all. An atkRange above
+// visionRange is lowered to it with a warning.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "match/GameDesignSO.h"
+
+namespace game {
+
+// The loaded design and the cards it points at; keep it alive while the design is in use.
+struct GameDesignContent {
+    GameDesignSO design;
+    std::vector<std::unique_ptr<UnitSO>> cards;
+};
+
+std::unique_ptr<GameDesignContent> LoadGameDesign(const std::filesystem::path& contentRoot);
+
+}  // namespace game

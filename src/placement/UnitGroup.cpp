@@ -1,0 +1,103 @@
+#include "placement/UnitGroup.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "placement/UnitManager.h"
+#include "units/GameUtil.h"
+#include "units/Unit.h"
+
+namespace game {
+
+namespace {
+
+// Navigation speed of the group's first unit; 0 when it is gone or has no agent.
+float FirstUnitSpeed(const UnitGroup& group) {
+    const auto& units = group.Units();
+    if (units.empty() || !units.front() || !units.front()->Agent()) return 0;
+    return units.front()->Agent()->Speed();
+}
+
+}  // namespace
+
+void UnitGroup::Initialize(std::vector<engine::Ref<Unit>> units) {
+    units_ = std::move(units);
+    if (!units_.empty() && units_.front()) {
+        data_ = units_.front()->data;
+        level_ = units_.front()->level;
+    }
+    aliveUnitsCount_ = static_cast<int>(units_.size());
+}
+
+void UnitGroup::OnUnitDie() {
+    if (--aliveUnitsCount_ <= 0) engine::Destroy(&gameObject());
+}
+
+void UnitGroup::SetFrontGroup(UnitGroup* frontGroup) {
+    FrontGroup = frontGroup;
+    agentSpeed = FirstUnitSpeed(*this);
+    frontGroupSpeed = frontGroup ? FirstUnitSpeed(*frontGroup) : 0;
+    LimitSpeed();
+}
+
+void UnitGroup::FaceUnitsBack() {
+    const glm::quat back = glm::angleAxis(glm::pi<float>(), glm::vec3{0, 1, 0});
+    for (const auto& unit : units_)
+        if (unit) unit->transform().SetRotation(back);
+}
+
+void UnitGroup::Update() {
+    if (!FrontGroup) return;
+    if (FrontGroup->AllUnitsGone()) {
+        FrontGroup.Reset();
+        ResetSpeed();
+        return;
+    }
+    const float d = glm::distance(AveragePosition(), FrontGroup->AveragePosition());
+    if (d <= FrontGroupDistance && !speedLimited) LimitSpeed();
+    if (d > FrontGroupDistance && !speedReset) ResetSpeed();
+}
+
+void UnitGroup::OnDestroy() {
+    if (UnitManager* manager = UnitManager::Instance()) manager->Remove(*this);
+}
+
+void UnitGroup::LimitSpeed() {
+    if (!FrontGroup || agentSpeed < frontGroupSpeed) return;
+    SetSpeedOfUnits(frontGroupSpeed);
+    speedLimited = true;
+    speedReset = false;
+}
+
+void UnitGroup::ResetSpeed() {
+    SetSpeedOfUnits(agentSpeed);
+    speedReset = true;
+    speedLimited = false;
+}
+
+void UnitGroup::SetSpeedOfUnits(float speed) {
+    for (const auto& unit : units_)
+        if (unit && unit->Agent()) unit->Agent()->SetSpeed(speed);
+}
+
+glm::vec3 UnitGroup::AveragePosition() const {
+    glm::vec3 sum{0};
+    int alive = 0;
+    for (const auto& unit : units_) {
+        if (GameUtil::IsDeadOrNull(unit.Get())) continue;
+        sum += unit->transform().Position();
+        ++alive;
+    }
+    return alive ? sum / static_cast<float>(alive) : glm::vec3{0};
+}
+
+bool UnitGroup::AllUnitsGone() const {
+    for (const auto& unit : units_)
+        if (!GameUtil::IsDeadOrNull(unit.Get())) return false;
+    return true;
+}
+
+}  // namespace game

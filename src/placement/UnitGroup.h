@@ -1,0 +1,68 @@
+#pragma once
+// UnitGroup: one placed card, a scene object holding one or more identical Units of one card at
+// one merge level (0, 1 or 2). Added by UnitManager::SpawnUnits to the root of a spawned group
+// template.
+//
+// During a fight a group with another group ahead of it in its grid column (FrontGroup) runs at
+// the front group's speed once within FrontGroupDistance of it, so the columns advance together;
+// the speeds compared are those taken when the fight started.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+class Unit;
+struct UnitSO;
+
+class UnitGroup : public engine::Component {
+public:
+    static constexpr float FrontGroupDistance = 4.5f;
+
+    int Level() const { return level_; }
+    const UnitSO* Data() const { return data_; }
+    // Fixed at initialisation; destroyed units stay in the list (their Ref reads as none).
+    const std::vector<engine::Ref<Unit>>& Units() const { return units_; }
+    int AliveUnitsCount() const { return aliveUnitsCount_; }
+    engine::GameObject& Parent() const { return gameObject(); }
+
+    engine::Ref<UnitGroup> FrontGroup;
+    float agentSpeed = 0;
+    float frontGroupSpeed = 0;
+    bool speedReset = false;
+    bool speedLimited = false;
+
+    engine::Event<bool> onTryMergeEnter;    // (isDragged) a merge became possible for this group
+    engine::Event<bool> onTryMergeExit;     // (isDragged) that possibility ended
+    inline static engine::Event<> onMerge;  // a merge was started
+    engine::Event<> OnBeginDrag;            // the player started dragging this group
+    engine::Event<> OnEndDrag;              // the player dropped it
+
+    // Data and Level come from the first unit.
+    void Initialize(std::vector<engine::Ref<Unit>> units);
+    // Called by each dying unit of the group; the last one destroys the group.
+    void OnUnitDie();
+    void SetFrontGroup(UnitGroup* frontGroup);
+    // Turns every unit to face world back (-z, toward the camera), as units stand on the grid.
+    void FaceUnitsBack();
+
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void LimitSpeed();
+    void ResetSpeed();
+    void SetSpeedOfUnits(float speed);
+    // Average position of the living units; the origin when none is alive.
+    glm::vec3 AveragePosition() const;
+    bool AllUnitsGone() const;
+
+    std::vector<engine::Ref<Unit>> units_;
+    const UnitSO* data_ = nullptr;
+    int level_ = 0;
+    int aliveUnitsCount_ = 0;
+};
+
+}  // namespace game

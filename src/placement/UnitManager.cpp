@@ -1,0 +1,101 @@
+#include "placement/UnitManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "match/GameDesign.h"
+#include "match/MatchManager.h"
+#include "placement/UnitGroup.h"
+#include "units/Unit.h"
+#include "units/UnitNumber.h"
+#include "units/states/WaitState.h"
+
+namespace game {
+
+void UnitManager::Awake() {
+    if (instance_ && instance_ != this) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    instance_ = this;
+    const GameDesignSO* config = GameDesign::config;
+    unitList = std::make_unique<UnitList>(
+        *this, config ? config->mergeSettings : MergeUpgradeSO::Settings{});
+}
+
+void UnitManager::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+UnitGroup* UnitManager::SpawnUnits(const UnitSO& data, int level) {
+    engine::GameObject* root = engine::Instantiate(data.template_);
+    if (auto* number = root->GetComponent<UnitNumber>()) number->ChangeNumber(level);
+    std::vector<Unit*> found;
+    root->GetComponentsInChildren(found);
+    const int n = static_cast<int>(found.size());
+    std::vector<engine::Ref<Unit>> units;
+    units.reserve(found.size());
+    for (Unit* unit : found) {
+        unit->Initialize(Faction::Player, level, n);
+        units.emplace_back(unit);
+    }
+    auto& group = root->AddComponent<UnitGroup>();
+    if (unitGroupGraphic) engine::Instantiate(unitGroupGraphic, &root->transform());
+    group.Initialize(std::move(units));
+    return &group;
+}
+
+void UnitManager::Add(UnitGroup& unitGroup) {
+    unitList->Add(unitGroup);
+    for (const auto& unit : unitGroup.Units()) {
+        if (!unit) continue;
+        unit->SetPlaced(true);
+        unit->StateMachine().SetState<WaitState>();
+    }
+}
+
+void UnitManager::Remove(UnitGroup& unitGroup) {
+    unitList->Remove(unitGroup);
+    for (const auto& unit : unitGroup.Units()) {
+        if (unit && !unit->Placed()) break;
+        if (!unit) continue;
+        OnUnitRemoved.Raise(unitList->UnitCount());
+    }
+}
+
+void UnitManager::RemoveUnit(Unit& unit) {
+    if (!unit.Placed()) return;
+    unitList->Remove(unit);
+    OnUnitRemoved.Raise(unitList->UnitCount());
+}
+
+void UnitManager::DespawnUnit(Unit& unit) {
+    engine::Destroy(&unit.gameObject());
+}
+
+void UnitManager::DespawnUnits(const std::vector<engine::Ref<Unit>>& units) {
+    for (const auto& unit : units)
+        if (unit) DespawnUnit(*unit);
+}
+
+void UnitManager::ActivateUnits() {
+    unitList->ForEachUnit([](Unit& unit) { unit.Activate(); });
+}
+
+bool UnitManager::CanMerge(const std::vector<engine::Ref<UnitGroup>>& unitGroups) const {
+    if (unitGroups.empty() || !unitGroups.front()) return false;
+    const UnitGroup& first = *unitGroups.front();
+    for (const auto& group : unitGroups) {
+        if (!group || group->Level() != first.Level() || group->Data() != first.Data() ||
+            group->Level() >= 2)
+            return false;
+    }
+    return true;
+}
+
+void UnitManager::Merge(std::vector<engine::Ref<UnitGroup>> unitGroups,
+                        Grid::GridCell& targetCell) {
+    unitList->Merge(std::move(unitGroups), &targetCell);
+    UnitGroup::onMerge.Raise();
+}
+
+}  // namespace game

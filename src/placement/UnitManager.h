@@ -1,0 +1,64 @@
+#pragma once
+// UnitManager: creates and destroys unit groups, keeps every placed group and unit in its
+// UnitList, starts the fight for all of them, counts the units left, and merges two identical
+// groups into one of the next level with a short animation.
+//
+// One per game scene (a second one destroys its own object). Its Awake reads
+// GameDesign::config->mergeSettings, so GameDesign must be awake first.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Ref.h"
+#include "placement/Grid.h"
+#include "placement/UnitList.h"
+
+namespace game {
+
+class AudioData;
+class Unit;
+class UnitGroup;
+struct UnitSO;
+
+class UnitManager : public engine::Component {
+public:
+    // Scene data.
+    engine::ObjectTemplate unitGroupGraphic;  // overlay (stars and name) under every group
+    const AudioData* spawnSFX = nullptr;      // a new level-0 group is placed
+    const AudioData* mergeSFX = nullptr;      // a group of level 1 or 2 is placed
+
+    static UnitManager* Instance() { return instance_; }
+    // (unitsLeft) a placed unit left the list, or a group was removed.
+    inline static engine::Event<int> OnUnitRemoved;
+
+    UnitList& Units() { return *unitList; }
+    std::unique_ptr<UnitList> unitList;
+
+    // A new group of the card at the level, at its template's own placement: not yet in the
+    // list nor on the grid (Add does that).
+    UnitGroup* SpawnUnits(const UnitSO& data, int level);
+    // Into the list; plays the spawn or merge sound; its units become placed and wait.
+    void Add(UnitGroup& unitGroup);
+    // The group's object is being destroyed.
+    void Remove(UnitGroup& unitGroup);
+    // A unit is being destroyed; units never placed are ignored.
+    void RemoveUnit(Unit& unit);
+    void DespawnUnit(Unit& unit);
+    void DespawnUnits(const std::vector<engine::Ref<Unit>>& units);
+    // Activate on every unit of the list, in enumeration order.
+    void ActivateUnits();
+    // Every group exists and has the first one's card and level, below 2.
+    bool CanMerge(const std::vector<engine::Ref<UnitGroup>>& unitGroups) const;
+    // Starts the merge animation; the merged group lands in targetCell when it ends.
+    void Merge(std::vector<engine::Ref<UnitGroup>> unitGroups, Grid::GridCell& targetCell);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    inline static UnitManager* instance_ = nullptr;
+};
+
+}  // namespace game
