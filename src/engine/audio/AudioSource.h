@@ -39,8 +39,7 @@ public:
     // 0 to 1 (clamped).
     float Volume() const { return volume_; }
     void SetVolume(float volume);
-    // Playback speed and pitch factor, clamped to [-3, 3]; 0 holds the sound still. Negative
-    // values are kept but play forward (the device cannot play backward).
+    // Playback speed and pitch factor, clamped to [0, 3]; 0 holds the sound still.
     float Pitch() const { return pitch_; }
     void SetPitch(float pitch);
     // Share sent to reverb zones, 0 to 1.1. Kept for the sound's settings; the engine has no
@@ -54,7 +53,7 @@ public:
     // 0 (most important) to 256 (least), default 128.
     int Priority() const { return priority_; }
     void SetPriority(int priority);
-    // Starts playing when the component awakes (when it has a clip).
+    // Starts playing whenever the component becomes enabled and active (when it has a clip).
     bool PlayOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
 
@@ -63,8 +62,9 @@ public:
     double PlaybackTime() const { return time_; }
     void SetPlaybackTime(double seconds);
 
-    // Plays the clip from the current playback time (restarting from it when already playing).
-    // Without a clip, or on an inactive object, nothing happens (one log line).
+    // A stopped source starts at its playback time (0 unless set); a playing one restarts
+    // from 0. Without a clip, or on an inactive or disabled component, nothing happens (one
+    // log line).
     void Play();
     // Stops and rewinds the time to 0.
     void Stop();
@@ -73,12 +73,11 @@ public:
     // Whether the sound device is rendering it now (false while out of voices or silent).
     bool IsAudible() const { return voice_ >= 0; }
 
-    void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend class AudioSystem;
-    void PushSettings();
 
     std::shared_ptr<AudioClip> clip_;
     std::shared_ptr<AudioMixerGroup> group_;
