@@ -1,0 +1,68 @@
+#include "presentation/CameraController.h"
+
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
+#include "match/Building.h"
+#include "match/BuildingManager.h"
+
+namespace game {
+
+using State = MatchManager::MatchState;
+
+namespace {
+
+// The building to destroy, or none (no manager, or every building fell).
+Building* Target() {
+    BuildingManager* manager = BuildingManager::Instance();
+    return manager ? manager->GetBuildingToDestroy() : nullptr;
+}
+
+}  // namespace
+
+void CameraController::Awake() {
+    matchStateChanged_ = MatchManager::OnMatchStateChanged.Subscribe(
+        [this](State oldState, State newState) { OnMatchStateChanged(oldState, newState); });
+}
+
+void CameraController::OnDestroy() {
+    matchStateChanged_.Unsubscribe();
+}
+
+void CameraController::OnMatchStateChanged(State oldState, State newState) {
+    switch (newState) {
+        case State::phasePreStart:
+            MoveCameraToNextBuilding(oldState == State::menu ? 0 : transitionTime);
+            break;
+        case State::phasePlayed:
+            FightModeCamera();
+            break;
+        case State::phaseEnded:
+            if (Building* target = Target()) {
+                const float rz = transform().Position().z;
+                const float framing = target->transform().Position().z - zOffsetFromTarget;
+                engine::Tweens::MoveZ(transform(), rz + (framing - rz) * DriftShare, DriftTime)
+                    .SetEase(engine::Ease::InOutSine);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CameraController::MoveCameraToNextBuilding(float time) {
+    Building* target = Target();
+    if (!target) return;
+    engine::Tweens::MoveZ(transform(), target->transform().Position().z - zOffsetFromTarget, time)
+        .SetEase(engine::Ease::InOutSine);
+    if (cameraChild) engine::Tweens::LocalMoveZ(*cameraChild, zoom, time);
+}
+
+void CameraController::FightModeCamera() {
+    Building* target = Target();
+    if (!target) return;
+    if (cameraChild) engine::Tweens::LocalMoveZ(*cameraChild, fightZoom, fightTransitionTime);
+    engine::Tweens::MoveZ(transform(), target->transform().Position().z - fightZOffsetFromTarget,
+                          fightTransitionTime);
+}
+
+}  // namespace game
