@@ -1,0 +1,72 @@
+#pragma once
+// SaveLoadManager: keeps the two saved records in step with their files in
+// <data folder>/saveData/.
+//
+// Its creation step loads both files (or starts fresh records for missing ones, marked dirty),
+// so it must run before any other creation step that reads the records. From then on, at the
+// end of every frame (after deferred destroys, before a scene load) it writes each dirty record
+// once, in dataToSave order: "PlayerData.dat", then "Settings.dat". A write that fails leaves the
+// record dirty, ends that frame's saving (later records wait too) and is retried at the end of
+// the next frame.
+//
+// Damaged files lose nothing: a file that exists but cannot be decoded, decrypted or parsed is
+// moved aside as <name>.corrupt-<UTC time> with one log line, and the record loads from
+// <name>.bak (the file the last write replaced) when that one is readable, else starts fresh.
+// A loaded player record that breaks its invariants is repaired (PlayerSave::Repair) and
+// rewritten.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "progress/PlayerSave.h"
+#include "progress/SettingsSave.h"
+
+namespace game {
+
+class SaveLoadManager : public engine::Component {
+public:
+    // Scene data of the save component.
+    struct Settings {
+        bool autoSaveEnabled = false;
+        float autoSaveTimer = 15;  // real seconds between OnAutoSave
+        // Every file is encrypted with it; files written with one value open only with the same
+        // value. The shipped value must stay for existing files to open. Never logged or shown.
+        std::string password = "Qx7mPw3#Lk9!Rv2";
+    };
+
+    SaveLoadManager();
+    explicit SaveLoadManager(Settings settings);
+
+    // Raised every autoSaveTimer real seconds while auto-save is enabled; writes nothing itself.
+    inline static engine::Event<> OnAutoSave;
+    // The component of the current scene, set in its creation step.
+    inline static SaveLoadManager* Instance = nullptr;
+
+    PlayerSave playerSave;
+    SettingsSave settingsSave;
+
+    // The data folder followed by "/saveData/"; a record's file is SaveFolder() + its name.
+    static std::string SaveFolder();
+    const std::string& Pass() const { return settings_.password; }
+    // The record files in load and save order.
+    const std::vector<std::pair<std::string, SaveData*>>& DataToSave() const { return dataToSave; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    void Load();
+    void LoadRecord(const std::string& name, SaveData& record);
+    void TryToSave();
+    engine::Routine SaveAtEndOfFrameCo();
+    engine::Routine AutoSaveCo();
+
+    Settings settings_;
+    std::vector<std::pair<std::string, SaveData*>> dataToSave;
+    bool saveFailing_ = false;  // reported once per run of failures, not every frame
+};
+
+}  // namespace game
