@@ -1,0 +1,104 @@
+#include "match/MatchManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "match/Building.h"
+#include "match/BuildingManager.h"
+#include "match/GameDesign.h"
+#include "placement/UnitManager.h"
+
+namespace game {
+
+namespace {
+constexpr float kWinScreenDelay = 5;  // seconds from matchWin to matchWinUI
+}
+
+std::string_view MatchStateName(MatchManager::MatchState state) {
+    static constexpr std::string_view kNames[MatchManager::kStateCount] = {
+        "menu",       "phasePreStart",       "phaseStarted",          "phasePlayed",
+        "phaseEnded", "upgradePhaseStarted", "upgradePhaseCompleted", "matchWin",
+        "matchWinUI", "matchFailed"};
+    const int index = static_cast<int>(state);
+    return index >= 0 && index < MatchManager::kStateCount ? kNames[index] : "unknown";
+}
+
+void MatchManager::Awake() {
+    Instance = this;
+    buildingDie_ = Building::OnBuildingDie.Subscribe([this] { OnBuildingDie(); });
+    unitRemoved_ = UnitManager::OnUnitRemoved.Subscribe(
+        [this](int unitsLeft) { CheckForLevelFailed(unitsLeft); });
+}
+
+void MatchManager::Start() {
+    currentMission = 0;
+    currentWorld = 0;
+}
+
+void MatchManager::OnDestroy() {
+    buildingDie_.Unsubscribe();
+    unitRemoved_.Unsubscribe();
+    if (Instance == this) Instance = nullptr;
+}
+
+void MatchManager::PlayLevel() {
+    const GameDesignSO& config = *GameDesign::config;
+    const Level& level = config.worlds[0].levels[0];
+    engine::Instantiate(level.template_);
+    currentMoney_ = 0;
+    AddMoney(level.startingMoney);
+    SetMatchState(MatchState::phasePreStart);
+}
+
+void MatchManager::PlayPhase() {
+    SetMatchState(MatchState::phasePlayed);
+    if (UnitManager* units = UnitManager::Instance()) units->ActivateUnits();
+    if (BuildingManager* buildings = BuildingManager::Instance())
+        if (Building* target = buildings->GetBuildingToDestroy()) target->Activate();
+}
+
+void MatchManager::SetMatchState(MatchState newState) {
+    const MatchState oldState = matchState;
+    matchState = newState;
+    OnMatchStateChanged.Raise(oldState, newState);
+}
+
+void MatchManager::AddMoney(std::int32_t amount) {
+    currentMoney_ += amount;
+}
+
+void MatchManager::BuyUnit(int index) {
+    AddMoney(-UnitUsageCost(index));
+    unitsUsedCounter.at(static_cast<std::size_t>(index)) += 1;
+}
+
+std::int32_t MatchManager::UnitUsageCost(int index) const {
+    const GameDesignSO& config = *GameDesign::config;
+    return config.unitStartingCost +
+           unitsUsedCounter.at(static_cast<std::size_t>(index)) * config.unitCostIncrement;
+}
+
+void MatchManager::OnBuildingDie() {
+    const bool failed = matchState == MatchState::matchFailed;
+    SetMatchState(MatchState::phaseEnded);
+    BuildingManager* buildings = BuildingManager::Instance();
+    if (buildings && buildings->GetBuildingToDestroy()) {
+        StartRoutine(EnterStateAfter(MatchState::phasePreStart,
+                                     GameDesign::config->upgradesSettings.upgradePopupAppearDelay));
+        return;
+    }
+    if (failed) return;
+    SetMatchState(MatchState::matchWin);
+    StartRoutine(EnterStateAfter(MatchState::matchWinUI, kWinScreenDelay));
+}
+
+void MatchManager::CheckForLevelFailed(int unitsLeft) {
+    if (unitsLeft > 0 || matchState != MatchState::phasePlayed) return;
+    SetMatchState(MatchState::matchFailed);
+}
+
+engine::Routine MatchManager::EnterStateAfter(MatchState state, float seconds) {
+    co_await engine::Seconds{seconds};
+    SetMatchState(state);
+}
+
+}  // namespace game

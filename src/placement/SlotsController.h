@@ -1,0 +1,78 @@
+#pragma once
+// SlotsController: the card slot bar at the bottom of the match screen. The player drags a card
+// out of the bar onto the grid to buy and place a group of it, taps a card to have its group
+// placed on a random free cell, or picks up a group already on the grid to move it or merge it
+// with an identical one.
+//
+// Drag states: idle -> slot drag (icon follows the pointer) -> slot drag with a group (spawned
+// once the pointer leaves the bar, previewed on the grid; back over the bar cancels it) -> idle
+// on end drag; or idle -> moving a placed group (per-frame pointer state) -> idle on release.
+// Only one drag exists at a time. Shown in phasePreStart and phaseStarted; while hidden it gets
+// no pointer events and runs no per-frame step.
+#include <optional>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/EventSystem.h"
+#include "match/MatchManager.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class Slot;
+class UnitGroup;
+
+class SlotsController : public engine::Component,
+                        public engine::IBeginDragHandler,
+                        public engine::IDragHandler,
+                        public engine::IEndDragHandler,
+                        public engine::IPointerClickHandler {
+public:
+    // Scene data.
+    engine::Transform* slotsContainer = nullptr;
+    engine::GameObject* gridFullMessage = nullptr;
+
+    const std::vector<Slot*>& Slots() const { return slots_; }
+    engine::Ref<Slot> slotSelected;
+    engine::Ref<UnitGroup> spawnedUnitGroup;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void OnBeginDrag(engine::PointerEventData& eventData) override;
+    void OnDrag(engine::PointerEventData& eventData) override;
+    void OnEndDrag(engine::PointerEventData& eventData) override;
+    void OnPointerClick(engine::PointerEventData& eventData) override;
+
+    // Where the ray from the main camera through a screen point meets the ground (y = 0).
+    static std::optional<glm::vec3> WorldRaycast(glm::vec2 screenPoint);
+
+private:
+    void Drag(glm::vec2 mousePos);
+    void EndDrag();
+    void CancelPlacing();
+    void SetupSlots(bool firstSetup);
+    void RefreshSlotsFromMoney();
+    bool IsOverBar(glm::vec2 screenPoint) const;
+    bool PlacingAllowed() const;
+    void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void OnGridUpdated();
+    engine::Routine EndTapNextFrame();
+
+    std::vector<Slot*> slots_;
+    engine::PointerEventData tapEventData_;
+    engine::Subscription matchStateChanged_;
+    engine::Subscription gridUpdated_;
+};
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#include "screens/CardGraphics.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "match/GameDesignSO.h"
+#include "match/MatchManager.h"
+#include "placement/Slot.h"
+#include "progress/UnitSave.h"
+
+namespace game {
+
+void CardGraphics::SetupGraphics(const Slot* slot, const UnitSO& unitSO, int usagesLeft,
+                                 const UnitSave* unitSave) {
+    if (icon) {
+        icon->SetSprite(unitSO.icon);
+        icon->SetMaterial(nullptr);
+        icon->transform().SetLocalPosition(glm::vec3{0});
+    }
+    if (levelGraphics) levelGraphics->SetActive(false);
+    if (cooldownImage) cooldownImage->SetFillAmount(0);
+    if (slot) {
+        UpdateUsagesLeftText(usagesLeft);
+        if (MatchManager::Instance)
+            UpdateUsageCostText(MatchManager::Instance->UnitUsageCost(slot->index));
+    }
+    power = unitSO.stats.health + unitSO.stats.atk;
+    if (powerText) powerText->SetText(std::to_string(static_cast<long long>(power)));
+    if (unitSave && levelText) levelText->SetText("LV " + std::to_string(unitSave->level));
+}
+
+void CardGraphics::UpdateUsagesLeftText(int usagesLeft) {
+    if (usagesLeftContainer) usagesLeftContainer->SetActive(usagesLeft >= 0);
+    if (usagesLeft >= 0 && usagesLeftText)
+        usagesLeftText->SetText("x" + std::to_string(usagesLeft));
+}
+
+void CardGraphics::UpdateUsageCostText(int cost) {
+    if (usageCostContainer) usageCostContainer->SetActive(cost > 0);
+    if (cost > 0 && usageCostText) usageCostText->SetText(std::to_string(cost));
+}
+
+void CardGraphics::SetupForFormation() {
+    if (usagesLeftContainer) usagesLeftContainer->SetActive(false);
+    if (usageCostContainer) usageCostContainer->SetActive(false);
+    if (levelGraphics) levelGraphics->SetActive(true);
+}
+
+void CardGraphics::SetGreyscaleColor(bool isGrayscale) {
+    if (icon) icon->SetMaterial(isGrayscale ? uiGrayscaleMat : nullptr);
+}
+
+}  // namespace game
