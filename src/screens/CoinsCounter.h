@@ -1,0 +1,39 @@
+#pragma once
+// CoinsCounter: the coins of the running level at the top of the match screen, and a floating
+// "+N" label over every opponent that drops coins.
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Camera;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class Damageable;
+
+class CoinsCounter : public engine::Component {
+public:
+    // The level's money changed; raised by MatchManager::AddMoney.
+    inline static engine::Event<> OnMoneyChanged;
+
+    engine::Text* coinsText = nullptr;
+    engine::ObjectTemplate unitsCoinsObtainedTemplate;  // a UnitCoinsObtained label
+    engine::Ref<engine::Camera> cam;                    // the main camera, taken in Awake
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void UpdateCoinsText();
+    void SpawnUnitsCoinsObtained(int amount, Damageable* source);
+
+private:
+    engine::Subscription moneyChanged_;
+    engine::Subscription lootDropped_;
+};
+
+}  // namespace game

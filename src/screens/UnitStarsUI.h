@@ -1,0 +1,52 @@
+#pragma once
+// UnitStarsUI: the stars and card name shown over a unit group while it is dragged, with the
+// merge hint (the next star pulsing, the panel enlarged, the level-up glow) while the dragged
+// group is over a group it can merge with. Lives in a child of the group's object.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class UnitGroup;
+
+class UnitStarsUI : public engine::Component {
+public:
+    static constexpr float PulseScale = 1.4f;
+    static constexpr float PulseTime = 0.3f;
+    static constexpr float PanelScale = 1.4f;
+    static constexpr float HintTime = 0.2f;
+
+    UnitGroup* unit = nullptr;               // the group above, found in Awake
+    std::vector<engine::GameObject*> stars;  // star 0, 1, 2
+    engine::Text* nameText = nullptr;
+    engine::Image* levelUpImage = nullptr;
+    engine::Tween anim;  // the pulsing star, while the hint shows
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void OnTryMergeEnter(bool draggedUnit);
+    void OnTryMergeExit(bool draggedUnit);
+
+private:
+    // Star Level + 1, or none at the last level.
+    engine::GameObject* NextStar() const;
+    void FadeLevelUp(float alpha);
+
+    engine::Subscription beginDrag_;
+    engine::Subscription endDrag_;
+    engine::Subscription mergeEnter_;
+    engine::Subscription mergeExit_;
+};
+
+}  // namespace game
