@@ -4,16 +4,23 @@
 #include <string>
 #include <string_view>
 
+#include "content/ContentPaths.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/io/DataFolder.h"
+#include "progress/SaveTool.h"
+
+#include <unistd.h>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: bannerfall [--headless] [--frames N] [--seed N] [--data-dir DIR] [--window WxH] "
-    "[--script FILE]";
+    "[--script FILE] | bannerfall [--data-dir DIR] save show|reset";
 
 struct Options {
     bool headless = false;
@@ -23,6 +30,7 @@ struct Options {
     std::string dataDir;
     int width = 540, height = 960;
     std::string script;
+    std::vector<std::string> saveTool;  // words after "save"
 };
 
 template <class T>
@@ -59,11 +67,26 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--script") {
             if (!value(v) || v.empty()) return false;
             o.script = v;
+        } else if (a == "save") {
+            for (++i; i < argc; ++i) o.saveTool.emplace_back(argv[i]);
+            return !o.saveTool.empty();
         } else {
             return false;
         }
     }
     return true;
+}
+
+// content/ sits beside the build folder in a checkout (build/<mode>/bannerfall) and beside the
+// binary in an installed copy: walk up from the executable until one holds game_design.json.
+std::filesystem::path FindContentRoot() {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    for (int up = 0; !ec && up < 5 && !dir.empty(); ++up, dir = dir.parent_path()) {
+        if (std::filesystem::exists(dir / "content" / "game_design.json")) return dir / "content";
+        if (dir == dir.root_path()) break;
+    }
+    return std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content";
 }
 
 }  // namespace
@@ -75,6 +98,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.seedSet) engine::Random::InitState(options.seed);
+    if (!options.dataDir.empty()) engine::DataFolder::Set(options.dataDir);
+    game::SetContentRoot(FindContentRoot());
+    if (!options.saveTool.empty()) return game::RunSaveTool(options.saveTool);
     try {
         engine::SceneManager::RegisterScene(0, [] { engine::GameObject::Create("Game"); });
         engine::SceneManager::LoadSceneNow(0);
