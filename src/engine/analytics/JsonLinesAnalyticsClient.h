@@ -1,0 +1,59 @@
+#pragma once
+// JsonLinesAnalyticsClient: appends one JSON object per event, one per line, to
+// <data folder>/analytics/events.jsonl:
+//   {"time":"2026-12-22T19:20:01.250Z","event":"level-started","levelNumber":1,"eventId":"..."}
+//
+// Events of one frame form a batch. At the end of the frame the batch goes to a writer thread,
+// which appends it with a single write to the file (opened for appending) and flushes it to the
+// device; the frame never waits for the disk. A batch that cannot be written (folder not
+// creatable, disk full) stays queued and is retried with the next one; the failure is logged
+// once. A line torn by a crash is closed with a newline before anything is appended after it,
+// so it never corrupts the next event.
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/analytics/AnalyticsClient.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+
+class JsonLinesAnalyticsClient final : public AnalyticsClient {
+public:
+    // Events that may wait unwritten before the oldest are dropped (with a log line).
+    static constexpr std::size_t kMaxPendingBytes = 4 << 20;
+
+    explicit JsonLinesAnalyticsClient(std::filesystem::path dataFolder);
+    ~JsonLinesAnalyticsClient() override;  // flushes
+
+    const std::filesystem::path& FilePath() const { return path_; }
+    void Flush() override;
+
+protected:
+    void Send(AnalyticsEvent event) override;
+
+private:
+    void EndOfFrame();
+    void WriterLoop();
+    bool AppendBatch(std::string& batch, std::string& error);
+    void ReportError();
+
+    std::filesystem::path path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::string pending_;   // whole lines not yet handed to the writer (frame thread)
+    std::string handed_;    // lines the writer is to append (under mutex_)
+    bool writing_ = false;  // the writer holds a batch
+    bool stop_ = false;
+    std::uint64_t handedSerial_ = 0, writtenSerial_ = 0;
+    std::string lastError_;  // set by the writer, logged by the frame thread
+    std::string reportedError_;
+    bool tailChecked_ = false;
+    Subscription frame_;
+    std::thread writer_;
+};
+
+}  // namespace engine
