@@ -12,8 +12,10 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    ++changeCount_;
     if (dirty_) return;  // a dirty node's descendants are dirty already
     dirty_ = true;
+    ++version_;
     for (Transform* c : children_) c->MarkDirty();
 }
 

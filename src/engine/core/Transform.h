@@ -2,6 +2,7 @@
 // Placement of a game object: local position, rotation (quaternion) and scale relative to its
 // parent, ordered children. World values are derived and cached; the cache is invalidated down
 // the hierarchy whenever a local value or a parent changes.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,12 @@ public:
     // Direct child by object name, or a path "a/b/c" of names.
     Transform* Find(std::string_view path) const;
 
+    // Change detection for systems that cache world placements (physics): Version grows whenever
+    // this transform's world placement may have changed since its world values were last read;
+    // ChangeCount grows with every change to any transform.
+    std::uint32_t Version() const { return version_; }
+    static std::uint64_t ChangeCount() { return changeCount_; }
+
 private:
     friend class Scene;
     void MarkDirty();
@@ -79,6 +86,8 @@ private:
     std::vector<Transform*> children_;
     mutable glm::mat4 localToWorld_{1};
     mutable bool dirty_ = true;
+    std::uint32_t version_ = 0;
+    static inline std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace engine

@@ -11,7 +11,10 @@ public:
     explicit BoxCollider(glm::vec3 size) : Collider(ColliderShape::Box), size_(size) {}
 
     glm::vec3 Size() const { return size_; }
-    void SetSize(glm::vec3 size);
+    void SetSize(glm::vec3 size) {
+        size_ = size;
+        ShapeChanged();
+    }
 
 private:
     glm::vec3 size_{1};

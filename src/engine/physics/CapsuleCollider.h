@@ -12,11 +12,21 @@ public:
         : Collider(ColliderShape::Capsule), radius_(radius), height_(height) {}
 
     float Radius() const { return radius_; }
-    void SetRadius(float radius);
+    void SetRadius(float radius) {
+        radius_ = radius;
+        ShapeChanged();
+    }
     float Height() const { return height_; }
-    void SetHeight(float height);
+    void SetHeight(float height) {
+        height_ = height;
+        ShapeChanged();
+    }
     int Direction() const { return direction_; }
-    void SetDirection(int axis);
+    // Axes outside 0..2 are taken as y.
+    void SetDirection(int axis) {
+        direction_ = axis >= 0 && axis <= 2 ? axis : 1;
+        ShapeChanged();
+    }
 
 private:
     float radius_ = 0.5f;

@@ -11,7 +11,10 @@ public:
     explicit SphereCollider(float radius) : Collider(ColliderShape::Sphere), radius_(radius) {}
 
     float Radius() const { return radius_; }
-    void SetRadius(float radius);
+    void SetRadius(float radius) {
+        radius_ = radius;
+        ShapeChanged();
+    }
 
 private:
     float radius_ = 0.5f;

@@ -1,0 +1,98 @@
+#pragma once
+// Internal: the registry of enabled colliders, the spatial hash over them and the trigger
+// contacts. One per process, created on first use, emptied by FrameLoop::Reset. No promises
+// beyond the physics module and its benchmarks.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/ShapeGeometry.h"
+
+namespace engine {
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Get();
+
+    void Register(Collider& collider);
+    // Ends the collider's contacts at once (exit on both sides), then forgets it.
+    void Unregister(Collider& collider, bool sendExits);
+    void ShapeChanged(Collider& collider);
+
+    void Sync(bool force = false);
+    int OverlapSphere(glm::vec3 centre, float radius, std::span<Collider*> results, LayerMask mask);
+    // One frame of trigger contacts: enter / stay / exit.
+    void StepTriggers();
+
+    const WorldShape& ShapeOf(const Collider& collider) const { return shapes_[collider.slot_]; }
+    int Count() const { return static_cast<int>(colliders_.size()); }
+    std::uint32_t NextId() { return nextId_++; }
+    float cellSize = 2.0f;
+
+private:
+    PhysicsWorld();
+    struct CellRange {
+        int minX = 0, minZ = 0, maxX = -1, maxZ = -1;
+        bool operator==(const CellRange&) const = default;
+    };
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t slot;
+    };
+    struct Contact {
+        std::uint64_t key;  // lower id in the high half
+        Collider* a;        // lower id
+        Collider* b;
+        bool delivered;  // enter has been sent
+    };
+    enum class ContactEvent : std::uint8_t { Enter, Stay, Exit };
+    struct PendingEvent {
+        ContactEvent kind;
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+    };
+    struct Hit {
+        float distance;
+        std::uint32_t id;
+        Collider* collider;
+    };
+
+    CellRange CellsOf(const WorldShape& s) const;
+    void Recapture(std::uint32_t slot);
+    void Rebin();
+    std::uint32_t NextStamp();
+    // Calls f(slot) once for each collider whose cells meet `range` (oversized ones included).
+    template <class F>
+    void ForEachNear(const CellRange& range, F&& f);
+    void Dispatch(ContactEvent kind, Collider& a, Collider& b);
+    Contact* FindContact(std::uint64_t key);
+    void Clear();
+
+    // Slot-indexed, parallel.
+    std::vector<Collider*> colliders_;
+    std::vector<WorldShape> shapes_;
+    std::vector<std::uint32_t> versions_;
+    std::vector<CellRange> cells_;
+    std::vector<std::uint32_t> stamps_;
+    std::vector<bool> oversized_;
+    std::vector<bool> shapeDirty_;
+
+    std::vector<Entry> entries_;  // sorted by (key, slot)
+    std::vector<std::uint32_t> oversizedSlots_;
+    std::vector<Contact> contacts_;  // sorted by key
+    std::vector<Contact> found_;
+    std::vector<PendingEvent> events_;
+    std::vector<Hit> hits_;
+    std::uint32_t stamp_ = 0;
+    std::uint32_t nextId_ = 1;
+    std::uint64_t syncedChange_ = ~0ull;
+    bool rebin_ = true;
+    bool shapesDirty_ = true;
+    Subscription physicsPhase_;
+    Subscription reset_;
+};
+
+}  // namespace engine
