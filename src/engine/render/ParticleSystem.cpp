@@ -1,0 +1,128 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+std::vector<ParticleSystem*>& Registry() {
+    static std::vector<ParticleSystem*> all;
+    return all;
+}
+
+// Effects draw their own random numbers so that particles never shift the game's seeded
+// random sequence (a replay stays the same with effects on or off).
+float Next01(std::uint32_t& state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::All() {
+    return Registry();
+}
+
+void ParticleSystem::Awake() {
+    rng_ ^= static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);
+    if (rng_ == 0) rng_ = 1;
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnEnable() {
+    auto& all = Registry();
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+}
+
+void ParticleSystem::OnDisable() {
+    std::erase(Registry(), this);
+}
+
+void ParticleSystem::Play() {
+    playing_ = true;
+    time_ = 0;
+    emitDebt_ = 0;
+    nextBurst_ = 0;
+    std::sort(bursts.begin(), bursts.end(),
+              [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    Simulate(0);  // bursts at time 0 appear at once
+}
+
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
+
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
+
+void ParticleSystem::Update() {
+    Simulate(Time::DeltaTime());
+}
+
+void ParticleSystem::Simulate(float seconds) {
+    for (Particle& p : particles_) {
+        p.age += seconds;
+        p.velocity.y -= gravity * seconds;
+        p.position += p.velocity * seconds;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!playing_) return;
+
+    time_ += seconds;
+    while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_)
+        Emit(bursts[nextBurst_++].count);
+    emitDebt_ += rateOverTime * seconds;
+    const int continuous = static_cast<int>(emitDebt_);
+    emitDebt_ -= static_cast<float>(continuous);
+    Emit(continuous);
+
+    if (time_ >= duration) {
+        if (loop) {
+            time_ -= duration;
+            nextBurst_ = 0;
+        } else {
+            playing_ = false;
+        }
+    }
+}
+
+void ParticleSystem::Emit(int count) {
+    const glm::vec3 origin =
+        simulationSpace == SimulationSpace::World ? transform().Position() : glm::vec3(0);
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+        // A direction uniform on the sphere.
+        const float z = Next01(rng_) * 2 - 1;
+        const float a = Next01(rng_) * glm::two_pi<float>();
+        const float r = std::sqrt(std::max(0.0f, 1 - z * z));
+        const glm::vec3 dir{r * std::cos(a), z, r * std::sin(a)};
+        const float speed = startSpeedMin + (startSpeedMax - startSpeedMin) * Next01(rng_);
+        particles_.push_back({origin + dir * shapeRadius * Next01(rng_), dir * speed, 0,
+                              std::max(startLifetime, 1e-3f)});
+    }
+}
+
+Color ParticleSystem::ColorOf(const Particle& p) const {
+    const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    return startColor + (endColor - startColor) * t;
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+    const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    return startSize * (sizeStart + (sizeEnd - sizeStart) * t);
+}
+
+glm::vec3 ParticleSystem::WorldPositionOf(const Particle& p) const {
+    return simulationSpace == SimulationSpace::World ? p.position
+                                                     : transform().TransformPoint(p.position);
+}
+
+}  // namespace engine

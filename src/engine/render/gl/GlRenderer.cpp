@@ -1,0 +1,773 @@
+// The GL backend of Graphics: uploads meshes and textures on first use, batches opaque mesh
+// renderers by (mesh, material) into instanced draws, and streams sprites, lines, particles and
+// UI through one dynamic vertex buffer.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_map>
+
+#include <stb_image_write.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/gl/GlShaders.h"
+
+namespace engine {
+
+namespace {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    std::uint64_t version = 0;
+};
+struct GpuTexture {
+    GLuint texture = 0;
+    GLuint framebuffer = 0;  // render targets only
+    GLuint depthBuffer = 0;  // render targets only
+    std::uint64_t version = 0;
+    int width = 0, height = 0;
+};
+struct Program {
+    GLuint id = 0;
+    GLint viewProjection = -1, mainTex = -1, lightDirection = -1, lightColor = -1, ambient = -1,
+          lit = -1, matrix = -1, texture = -1, mode = -1;
+};
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 params;  // flash, opacity
+};
+struct MeshItem {
+    const Mesh* mesh;
+    const Material* material;
+    Instance instance;
+    float distance;
+};
+struct FlatVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+struct FlatBatch {
+    const Texture* texture;
+    int mode;
+    std::uint32_t first, count;
+};
+
+struct State {
+    bool initialized = false;
+    bool gles = false;
+    Program mesh, flat;
+    GLuint instanceBuffer = 0;
+    GLuint flatVao = 0, flatVbo = 0, flatIbo = 0;
+    GLuint whiteTexture = 0, circleTexture = 0;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    std::unordered_map<std::uint64_t, GpuTexture> textures;
+    // Offscreen target for screenshots and tests.
+    GLuint offscreenFbo = 0, offscreenColor = 0, offscreenDepth = 0;
+    int offscreenWidth = 0, offscreenHeight = 0;
+    GLuint lastFramebuffer = 0;
+    int lastWidth = 0, lastHeight = 0;
+    bool anyFrame = false;
+    detail::UiSource uiSource;
+    FrameStats stats;
+    // Per-frame scratch, kept to avoid allocating every frame.
+    std::vector<MeshItem> opaque, transparent;
+    std::vector<Instance> instances;
+    std::vector<FlatVertex> flatVertices;
+    std::vector<std::uint32_t> flatIndices;
+    std::vector<FlatBatch> flatBatches;
+    std::vector<Camera*> cameras;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+GLuint Compile(GLenum type, const char* body, bool gles) {
+    const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                              : "#version 330 core\n";
+    const char* sources[2] = {header, body};
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::Error("renderer: shader does not compile: {}", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool Link(Program& p, const char* vs, const char* fs, bool gles) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, gles);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles);
+    if (!v || !f) return false;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        Log::Error("renderer: shader program does not link: {}", log);
+        return false;
+    }
+    p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+    p.mainTex = glGetUniformLocation(p.id, "uMainTex");
+    p.lightDirection = glGetUniformLocation(p.id, "uLightDirection");
+    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.ambient = glGetUniformLocation(p.id, "uAmbient");
+    p.lit = glGetUniformLocation(p.id, "uLit");
+    p.matrix = glGetUniformLocation(p.id, "uMatrix");
+    p.texture = glGetUniformLocation(p.id, "uTexture");
+    p.mode = glGetUniformLocation(p.id, "uMode");
+    return true;
+}
+
+GLuint MakeTexture(int w, int h, const std::uint8_t* rgba, bool linear, bool repeat) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return t;
+}
+
+void DeleteTarget(GpuTexture& g) {
+    if (g.texture) glDeleteTextures(1, &g.texture);
+    if (g.framebuffer) glDeleteFramebuffers(1, &g.framebuffer);
+    if (g.depthBuffer) glDeleteRenderbuffers(1, &g.depthBuffer);
+    g = {};
+}
+
+// Colour texture + depth renderbuffer behind one framebuffer.
+bool MakeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth) {
+    color = MakeTexture(w, h, nullptr, true, false);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) Log::Error("renderer: offscreen framebuffer of {}x{} is incomplete", w, h);
+    return complete;
+}
+
+GLuint TextureHandle(const Texture* texture) {
+    State& s = S();
+    if (!texture) return s.whiteTexture;
+    GpuTexture& g = s.textures[texture->Id()];
+    if (texture->IsRenderTarget()) {
+        if (!g.texture)
+            MakeTarget(texture->Width(), texture->Height(), g.framebuffer, g.texture,
+                       g.depthBuffer);
+        return g.texture;
+    }
+    if (!g.texture || g.version != texture->Version()) {
+        if (g.texture && g.width == texture->Width() && g.height == texture->Height()) {
+            glBindTexture(GL_TEXTURE_2D, g.texture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            texture->Pixels().data());
+        } else {
+            if (g.texture) glDeleteTextures(1, &g.texture);
+            g.texture = MakeTexture(texture->Width(), texture->Height(), texture->Pixels().data(),
+                                    texture->filter == TextureFilter::Linear, texture->repeat);
+        }
+        g.width = texture->Width();
+        g.height = texture->Height();
+        g.version = texture->Version();
+    }
+    return g.texture;
+}
+
+void BindInstanceAttributes(std::size_t byteOffset) {
+    glBindBuffer(GL_ARRAY_BUFFER, S().instanceBuffer);
+    for (GLuint i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(byteOffset + i * sizeof(glm::vec4)));
+        glVertexAttribDivisor(3 + i, 1);
+    }
+}
+
+GpuMesh& MeshHandle(const Mesh& mesh) {
+    GpuMesh& g = S().meshes[mesh.Id()];
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    if (g.version != mesh.Version()) {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+        g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        g.version = mesh.Version();
+    }
+    return g;
+}
+
+bool DrawnBy(const Camera& camera, const Component& c) {
+    return camera.cullingMask.Contains(c.gameObject().Layer());
+}
+
+Instance MakeInstance(const Renderer& r, const Material& m) {
+    const MaterialPropertyBlock& block = r.propertyBlock();
+    const Color base = block.GetColor(Shader::BaseColorId(), m.color());
+    const float flash = block.GetFloat(Shader::FlashId(), m.GetFloat(Shader::FlashId()));
+    const float opacity = block.GetFloat(Shader::OpacityId(), m.GetFloat(Shader::OpacityId()));
+    return {r.transform().LocalToWorld(), base, {flash, opacity, 0, 0}};
+}
+
+void UseMeshProgram(const glm::mat4& viewProjection) {
+    const Program& p = S().mesh;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(p.mainTex, 0);
+    const glm::vec3 light = glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
+    glUniform3fv(p.lightDirection, 1, glm::value_ptr(light));
+    glUniform3f(p.lightColor, 0.62f, 0.60f, 0.56f);
+    glUniform3f(p.ambient, 0.46f, 0.48f, 0.54f);
+}
+
+// Draws `count` instances of the mesh starting at instances[first].
+void DrawInstances(const Mesh& mesh, const Material& material, std::size_t first,
+                   std::size_t count) {
+    State& s = S();
+    GpuMesh& g = MeshHandle(mesh);
+    if (g.indexCount == 0) return;
+    glBindVertexArray(g.vao);
+    BindInstanceAttributes(first * sizeof(Instance));
+    glUniform1i(s.mesh.lit, material.shader().Kind() == ShaderKind::Lit ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureHandle(material.mainTexture().get()));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++s.stats.drawCalls;
+    s.stats.triangles += static_cast<std::int64_t>(mesh.TriangleCount() * count);
+}
+
+void CollectMeshes(const Camera& camera) {
+    State& s = S();
+    s.opaque.clear();
+    s.transparent.clear();
+    const glm::vec3 eye = camera.transform().Position();
+    for (Renderer* r : Renderer::All()) {
+        if (!r->visible || !DrawnBy(camera, *r)) continue;
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr || !mr->mesh()) continue;
+        const Material* material = mr->sharedMaterial().get();
+        if (!material) continue;
+        MeshItem item{mr->mesh().get(), material, MakeInstance(*mr, *material), 0};
+        if (material->transparent || item.instance.params.y < 1) {
+            const glm::vec3 d = glm::vec3(item.instance.model[3]) - eye;
+            item.distance = glm::dot(d, d);
+            s.transparent.push_back(item);
+        } else {
+            s.opaque.push_back(item);
+        }
+    }
+}
+
+void UploadInstances() {
+    State& s = S();
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+    // Orphan the old storage so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
+                 nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
+                    s.instances.data());
+}
+
+void DrawOpaque(const glm::mat4& viewProjection) {
+    State& s = S();
+    if (s.opaque.empty()) return;
+    std::sort(s.opaque.begin(), s.opaque.end(), [](const MeshItem& a, const MeshItem& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.material < b.material;
+    });
+    s.instances.clear();
+    for (const MeshItem& item : s.opaque) s.instances.push_back(item.instance);
+    UploadInstances();
+    UseMeshProgram(viewProjection);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= s.opaque.size(); ++i) {
+        if (i < s.opaque.size() && s.opaque[i].mesh == s.opaque[start].mesh &&
+            s.opaque[i].material == s.opaque[start].material)
+            continue;
+        DrawInstances(*s.opaque[start].mesh, *s.opaque[start].material, start, i - start);
+        ++s.stats.batches;
+        start = i;
+    }
+}
+
+void DrawTransparentMeshes(const glm::mat4& viewProjection) {
+    State& s = S();
+    if (s.transparent.empty()) return;
+    std::sort(s.transparent.begin(), s.transparent.end(),
+              [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+    s.instances.clear();
+    for (const MeshItem& item : s.transparent) s.instances.push_back(item.instance);
+    UploadInstances();
+    UseMeshProgram(viewProjection);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // A see-through object first fills its own depth, then draws its nearest surface, so its
+    // own back faces do not show through it.
+    for (std::size_t i = 0; i < s.transparent.size(); ++i) {
+        const MeshItem& item = s.transparent[i];
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_TRUE);
+        DrawInstances(*item.mesh, *item.material, i, 1);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        DrawInstances(*item.mesh, *item.material, i, 1);
+        glDepthFunc(GL_LESS);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void FlatQuad(const glm::vec3 corners[4], const glm::vec4& color, const Texture* texture,
+              int mode) {
+    State& s = S();
+    const auto base = static_cast<std::uint32_t>(s.flatVertices.size());
+    static const glm::vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) s.flatVertices.push_back({corners[i], uvs[i], color});
+    if (s.flatBatches.empty() || s.flatBatches.back().texture != texture ||
+        s.flatBatches.back().mode != mode)
+        s.flatBatches.push_back(
+            {texture, mode, static_cast<std::uint32_t>(s.flatIndices.size()), 0});
+    s.flatIndices.insert(s.flatIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    s.flatBatches.back().count += 6;
+}
+
+void DrawFlat(const glm::mat4& matrix, bool depthTest) {
+    State& s = S();
+    if (s.flatIndices.empty()) return;
+    glUseProgram(s.flat.id);
+    glUniformMatrix4fv(s.flat.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform1i(s.flat.texture, 0);
+    glBindVertexArray(s.flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.flatVbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(s.flatVertices.size() * sizeof(FlatVertex)),
+                 s.flatVertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.flatIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(s.flatIndices.size() * sizeof(std::uint32_t)),
+                 s.flatIndices.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    for (const FlatBatch& b : s.flatBatches) {
+        if (b.count == 0) continue;
+        glUniform1i(s.flat.mode, b.mode);
+        glBindTexture(GL_TEXTURE_2D, b.texture == reinterpret_cast<const Texture*>(1)
+                                         ? s.circleTexture
+                                         : TextureHandle(b.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(b.first * sizeof(std::uint32_t)));
+        ++s.stats.drawCalls;
+        s.stats.triangles += b.count / 3;
+    }
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    s.flatVertices.clear();
+    s.flatIndices.clear();
+    s.flatBatches.clear();
+}
+
+// The particles' texture marker: a soft disc made at start-up, not a Texture object.
+const Texture* const kCircle = reinterpret_cast<const Texture*>(1);
+
+void CollectSpritesAndLines(const Camera& camera) {
+    const glm::vec3 eye = camera.transform().Position();
+    for (Renderer* r : Renderer::All()) {
+        if (!r->visible || !DrawnBy(camera, *r)) continue;
+        if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+            const glm::mat4& m = sr->transform().LocalToWorld();
+            const glm::vec2 h = sr->size * 0.5f;
+            glm::vec3 local[4];
+            if (sr->flat) {
+                local[0] = {-h.x, 0, -h.y};
+                local[1] = {h.x, 0, -h.y};
+                local[2] = {h.x, 0, h.y};
+                local[3] = {-h.x, 0, h.y};
+            } else {
+                local[0] = {-h.x, -h.y, 0};
+                local[1] = {h.x, -h.y, 0};
+                local[2] = {h.x, h.y, 0};
+                local[3] = {-h.x, h.y, 0};
+            }
+            glm::vec3 world[4];
+            for (int i = 0; i < 4; ++i) world[i] = glm::vec3(m * glm::vec4(local[i], 1));
+            const Material* mat = sr->sharedMaterial().get();
+            const Color tint = mat ? mat->color() : colors::kWhite;
+            FlatQuad(world, sr->color * tint, sr->texture.get(), 0);
+        } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
+            const std::size_t n = lr->positions.size();
+            const glm::mat4& m = lr->transform().LocalToWorld();
+            for (std::size_t i = 0; i + 1 < n; ++i) {
+                glm::vec3 a = lr->positions[i], b = lr->positions[i + 1];
+                if (!lr->useWorldSpace) {
+                    a = glm::vec3(m * glm::vec4(a, 1));
+                    b = glm::vec3(m * glm::vec4(b, 1));
+                }
+                const glm::vec3 along = b - a;
+                glm::vec3 side = glm::cross(along, (a + b) * 0.5f - eye);
+                if (glm::dot(side, side) < 1e-12f) continue;
+                side = glm::normalize(side) * (lr->width * 0.5f);
+                const glm::vec3 quad[4] = {a - side, b - side, b + side, a + side};
+                FlatQuad(quad, lr->color, nullptr, 0);
+            }
+        }
+    }
+}
+
+void CollectParticles(const Camera& camera) {
+    const glm::vec3 right = camera.transform().Right();
+    const glm::vec3 up = camera.transform().Up();
+    for (ParticleSystem* ps : ParticleSystem::All()) {
+        if (!DrawnBy(camera, *ps)) continue;
+        for (const ParticleSystem::Particle& p : ps->particles()) {
+            const glm::vec3 c = ps->WorldPositionOf(p);
+            const float h = ps->SizeOf(p) * 0.5f;
+            const glm::vec3 quad[4] = {c - right * h - up * h, c + right * h - up * h,
+                                       c + right * h + up * h, c - right * h + up * h};
+            FlatQuad(quad, ps->ColorOf(p), kCircle, 0);
+        }
+    }
+}
+
+void DrawUiLists(const std::vector<detail::UiDrawList*>& lists, const glm::mat4& matrix,
+                 bool depthTest) {
+    State& s = S();
+    for (const detail::UiDrawList* list : lists) {
+        const auto base = static_cast<std::uint32_t>(s.flatVertices.size());
+        for (const detail::UiVertex& v : list->vertices)
+            s.flatVertices.push_back({v.position, v.uv, v.color});
+        for (const detail::UiBatch& b : list->batches) {
+            const int mode = b.alphaTexture ? 1 : b.greyscale ? 2 : 0;
+            if (s.flatBatches.empty() || s.flatBatches.back().texture != b.texture ||
+                s.flatBatches.back().mode != mode)
+                s.flatBatches.push_back(
+                    {b.texture, mode, static_cast<std::uint32_t>(s.flatIndices.size()), 0});
+            for (std::uint32_t i = 0; i < b.indexCount; ++i)
+                s.flatIndices.push_back(base + list->indices[b.firstIndex + i]);
+            s.flatBatches.back().count += b.indexCount;
+        }
+    }
+    DrawFlat(matrix, depthTest);
+}
+
+void RenderCamera(Camera& camera, int width, int height, bool flipY) {
+    State& s = S();
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Rendering into a texture stores the image top row first, like uploaded textures, so the
+    // UI samples it upright; the flip reverses the winding.
+    glFrontFace(flipY ? GL_CW : GL_CCW);
+    const Color bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glClear((camera.clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
+
+    glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    if (flipY) viewProjection = glm::scale(glm::mat4(1), glm::vec3(1, -1, 1)) * viewProjection;
+
+    CollectMeshes(camera);
+    DrawOpaque(viewProjection);
+    DrawTransparentMeshes(viewProjection);
+    CollectSpritesAndLines(camera);
+    CollectParticles(camera);
+    DrawFlat(viewProjection, true);
+    if (s.uiSource) DrawUiLists(s.uiSource(&camera, width, height), viewProjection, true);
+    glFrontFace(GL_CCW);
+}
+
+void RenderFrame(GLuint framebuffer, int width, int height) {
+    State& s = S();
+    s.stats = {};
+    if (!s.initialized || width <= 0 || height <= 0) return;
+    Screen::SetSize(width, height);
+
+    s.cameras.assign(Camera::All().begin(), Camera::All().end());
+    std::stable_sort(s.cameras.begin(), s.cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : s.cameras) {
+        if (!c->targetTexture) continue;
+        TextureHandle(c->targetTexture.get());
+        const GpuTexture& g = s.textures[c->targetTexture->Id()];
+        glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+        RenderCamera(*c, c->targetTexture->Width(), c->targetTexture->Height(), true);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    bool cleared = false;
+    for (Camera* c : s.cameras) {
+        if (c->targetTexture) continue;
+        RenderCamera(*c, width, height, false);
+        cleared = true;
+    }
+    if (!cleared) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (s.uiSource) {
+        const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width),
+                                           static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+        DrawUiLists(s.uiSource(nullptr, width, height), ortho, false);
+    }
+    glBindVertexArray(0);
+    s.lastFramebuffer = framebuffer;
+    s.lastWidth = width;
+    s.lastHeight = height;
+    s.anyFrame = true;
+}
+
+}  // namespace
+
+namespace detail {
+void ReleaseMesh(std::uint64_t meshId) {
+    State& s = S();
+    auto it = s.meshes.find(meshId);
+    if (it == s.meshes.end()) return;
+    if (s.initialized) {
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+    }
+    s.meshes.erase(it);
+}
+
+void ReleaseTexture(std::uint64_t textureId) {
+    State& s = S();
+    auto it = s.textures.find(textureId);
+    if (it == s.textures.end()) return;
+    if (s.initialized) DeleteTarget(it->second);
+    s.textures.erase(it);
+}
+
+void SetUiSource(UiSource source) {
+    S().uiSource = std::move(source);
+}
+}  // namespace detail
+
+bool Graphics::Initialize() {
+    State& s = S();
+    if (s.initialized) return true;
+    s.gles = !epoxy_is_desktop_gl();
+    const int version = epoxy_gl_version();
+    if ((!s.gles && version < 33) || (s.gles && version < 30)) {
+        Log::Error("renderer: needs OpenGL 3.3 or OpenGL ES 3.0, the context offers {}.{}",
+                   version / 10, version % 10);
+        return false;
+    }
+    if (!Link(s.mesh, gl::kMeshVertex, gl::kMeshFragment, s.gles) ||
+        !Link(s.flat, gl::kFlatVertex, gl::kFlatFragment, s.gles))
+        return false;
+    glGenBuffers(1, &s.instanceBuffer);
+
+    glGenVertexArrays(1, &s.flatVao);
+    glGenBuffers(1, &s.flatVbo);
+    glGenBuffers(1, &s.flatIbo);
+    glBindVertexArray(s.flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.flatVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.flatIbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, color)));
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    s.whiteTexture = MakeTexture(1, 1, white, false, false);
+    constexpr int kCircleSize = 64;
+    std::vector<std::uint8_t> disc(kCircleSize * kCircleSize * 4, 255);
+    for (int y = 0; y < kCircleSize; ++y)
+        for (int x = 0; x < kCircleSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kCircleSize * 2 - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / kCircleSize * 2 - 1;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp((1 - d) * 2.5f, 0.0f, 1.0f);
+            disc[static_cast<std::size_t>(y * kCircleSize + x) * 4 + 3] =
+                static_cast<std::uint8_t>(a * 255);
+        }
+    s.circleTexture = MakeTexture(kCircleSize, kCircleSize, disc.data(), true, false);
+    s.initialized = true;
+    return true;
+}
+
+bool Graphics::IsInitialized() {
+    return S().initialized;
+}
+
+void Graphics::Shutdown() {
+    State& s = S();
+    if (!s.initialized) return;
+    for (auto& [id, g] : s.meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& [id, g] : s.textures) DeleteTarget(g);
+    s.meshes.clear();
+    s.textures.clear();
+    glDeleteProgram(s.mesh.id);
+    glDeleteProgram(s.flat.id);
+    glDeleteBuffers(1, &s.instanceBuffer);
+    glDeleteVertexArrays(1, &s.flatVao);
+    glDeleteBuffers(1, &s.flatVbo);
+    glDeleteBuffers(1, &s.flatIbo);
+    glDeleteTextures(1, &s.whiteTexture);
+    glDeleteTextures(1, &s.circleTexture);
+    if (s.offscreenFbo) {
+        glDeleteFramebuffers(1, &s.offscreenFbo);
+        glDeleteTextures(1, &s.offscreenColor);
+        glDeleteRenderbuffers(1, &s.offscreenDepth);
+    }
+    detail::UiSource source = std::move(s.uiSource);
+    s = State{};
+    s.uiSource = std::move(source);
+}
+
+void Graphics::Render(int width, int height) {
+    RenderFrame(0, width, height);
+}
+
+void Graphics::RenderOffscreen(int width, int height) {
+    State& s = S();
+    if (!s.initialized || width <= 0 || height <= 0) return;
+    if (s.offscreenWidth != width || s.offscreenHeight != height) {
+        if (s.offscreenFbo) {
+            glDeleteFramebuffers(1, &s.offscreenFbo);
+            glDeleteTextures(1, &s.offscreenColor);
+            glDeleteRenderbuffers(1, &s.offscreenDepth);
+        }
+        if (!MakeTarget(width, height, s.offscreenFbo, s.offscreenColor, s.offscreenDepth)) return;
+        s.offscreenWidth = width;
+        s.offscreenHeight = height;
+    }
+    RenderFrame(s.offscreenFbo, width, height);
+}
+
+std::vector<std::uint8_t> Graphics::ReadPixels(int& width, int& height) {
+    State& s = S();
+    width = height = 0;
+    if (!s.initialized || !s.anyFrame) return {};
+    width = s.lastWidth;
+    height = s.lastHeight;
+    const auto row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_FRAMEBUFFER, s.lastFramebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's first row is the bottom one.
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = pixels.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = pixels.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::copy(a, a + row, tmp.data());
+        std::copy(b, b + row, a);
+        std::copy(tmp.data(), tmp.data() + row, b);
+    }
+    return pixels;
+}
+
+bool Graphics::SaveScreenshot(const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels = ReadPixels(w, h);
+    if (pixels.empty()) {
+        Log::Error("screenshot {}: nothing has been rendered (no GL context)", path);
+        return false;
+    }
+    // The image has no alpha to speak of; keep it opaque for viewers.
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    const std::string temp = path + ".tmp";
+    if (!stbi_write_png(temp.c_str(), w, h, 4, pixels.data(), w * 4)) {
+        Log::Error("screenshot {}: cannot write the file", path);
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        Log::Error("screenshot {}: cannot replace the file ({})", path, ec.message());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+const FrameStats& Graphics::LastFrameStats() {
+    return S().stats;
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// GLSL sources of the built-in programs. Written for GLSL 3.30 core and GLSL ES 3.00 alike: the
+// backend prepends the matching #version line (and a precision line on ES).
+
+namespace engine::gl {
+
+// Lit and unlit meshes, instanced: per-instance model matrix, colour, flash and opacity.
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;  // x = flash, y = opacity
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vParams;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vNormal = mat3(model) * aNormal;
+    vUv = aUv;
+    vColor = iColor;
+    vParams = iParams.xy;
+    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
+// Lambert with a soft two-tone step (a light toon look) plus ambient; "_Flash" mixes toward
+// white, "_Opacity" scales alpha (blended only in the transparent pass).
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vParams;
+uniform sampler2D uMainTex;
+uniform vec3 uLightDirection;  // direction the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uLit;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 base = vColor * texture(uMainTex, vUv);
+    vec3 color = base.rgb;
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        float ndl = max(dot(n, -uLightDirection), 0.0);
+        float band = smoothstep(0.0, 0.08, ndl) * 0.55 + ndl * 0.45;
+        color = base.rgb * (uAmbient + uLightColor * band);
+    }
+    color = mix(color, vec3(1.0), clamp(vParams.x, 0.0, 1.0));
+    fragColor = vec4(color, base.a * clamp(vParams.y, 0.0, 1.0));
+}
+)";
+
+// Sprites, lines, particles and UI: positioned coloured textured triangles.
+inline constexpr const char* kFlatVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+// uMode 0: colour x texture; 1: the texture's alpha is coverage (glyph atlas); 2: greyscale.
+inline constexpr const char* kFlatFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    if (uMode == 1) {
+        fragColor = vec4(vColor.rgb, vColor.a * t.a);
+    } else {
+        vec4 c = vColor * t;
+        if (uMode == 2) {
+            float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+            c.rgb = vec3(g);
+        }
+        fragColor = c;
+    }
+}
+)";
+
+}  // namespace engine::gl

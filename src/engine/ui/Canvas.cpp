@@ -1,0 +1,73 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRenderer.h"
+
+namespace engine {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::All() {
+    auto& all = Registry();
+    std::stable_sort(all.begin(), all.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return all;
+}
+
+void Canvas::Awake() {
+    rect_ = GetComponent<RectTransform>();
+    if (!rect_) rect_ = &gameObject().AddComponent<RectTransform>();
+    detail::UiRenderer::Install();
+    detail::InstallEventSystem();
+}
+
+void Canvas::OnEnable() {
+    auto& all = Registry();
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+}
+
+RectTransform& Canvas::rectTransform() const {
+    return *rect_;
+}
+
+float Canvas::scaleFactor() const {
+    return renderMode == RenderMode::ScreenSpace ? scale_ : 1;
+}
+
+void Canvas::UpdateLayout(int screenWidth, int screenHeight) {
+    if (!rect_) return;
+    if (renderMode == RenderMode::ScreenSpace) {
+        const float w = static_cast<float>(std::max(screenWidth, 1));
+        const float h = static_cast<float>(std::max(screenHeight, 1));
+        // Blend width and height matching in log space, so 0.5 treats a screen twice as wide
+        // and half as tall as the reference like the reference itself.
+        const float logW = std::log2(w / referenceResolution.x);
+        const float logH = std::log2(h / referenceResolution.y);
+        scale_ = std::exp2(logW + (logH - logW) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
+        rect_->rootSize_ = glm::vec2(w, h) / scale_;
+        Transform& t = transform();
+        t.SetLocalScale({scale_, scale_, 1});
+        t.SetLocalRotation(glm::quat(1, 0, 0, 0));
+        t.SetLocalPosition({rect_->pivot() * glm::vec2(w, h), 0});
+    } else {
+        scale_ = 1;
+        rect_->rootSize_ = glm::vec2(-1);
+    }
+    rect_->RefreshChildren();
+}
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+#include "engine/ui/Font.h"
+
+#include <fstream>
+#include <iterator>
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr float kBakeSize = 48;           // pixels; larger text is scaled up from it
+constexpr int kFirst = 32, kCount = 224;  // U+0020 .. U+00FF
+constexpr int kAtlasW = 1024, kAtlasH = 512;
+
+struct Faces {
+    std::string directory = "content/fonts";
+    std::unique_ptr<Font> regular, bold;
+    bool failed[2] = {false, false};
+};
+Faces& F() {
+    static Faces f;
+    return f;
+}
+}  // namespace
+
+struct Font::Impl {
+    std::vector<unsigned char> file;
+    stbtt_fontinfo info{};
+    stbtt_packedchar chars[kCount]{};
+    float ascent = 0, descent = 0, lineGap = 0;  // at kBakeSize
+};
+
+void Font::SetDirectory(std::string directory) {
+    Unload();
+    F().directory = std::move(directory);
+}
+
+void Font::Unload() {
+    Faces& f = F();
+    f.regular.reset();
+    f.bold.reset();
+    f.failed[0] = f.failed[1] = false;
+}
+
+Font* Font::Get(bool bold) {
+    Faces& f = F();
+    std::unique_ptr<Font>& slot = bold ? f.bold : f.regular;
+    if (!slot && !f.failed[bold]) {
+        try {
+            slot = std::make_unique<Font>(f.directory +
+                                          (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf"));
+        } catch (const Error& e) {
+            Log::Error("{}", e.what());
+            f.failed[bold] = true;
+        }
+    }
+    return slot.get();
+}
+
+Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error(path + ": cannot open the font file");
+    impl_->file.assign(std::istreambuf_iterator<char>(in), {});
+    const int offset = stbtt_GetFontOffsetForIndex(impl_->file.data(), 0);
+    if (impl_->file.empty() || offset < 0 ||
+        !stbtt_InitFont(&impl_->info, impl_->file.data(), offset))
+        throw Error(path + ": not a TrueType font");
+
+    std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasW) * kAtlasH);
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, coverage.data(), kAtlasW, kAtlasH, 0, 2, nullptr))
+        throw Error(path + ": cannot bake the font");
+    stbtt_PackSetOversampling(&pack, 1, 1);
+    const int packed =
+        stbtt_PackFontRange(&pack, impl_->file.data(), 0, kBakeSize, kFirst, kCount, impl_->chars);
+    stbtt_PackEnd(&pack);
+    if (!packed) Log::Warning("{}: some glyphs did not fit the atlas", path);
+
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&impl_->info, kBakeSize);
+    impl_->ascent = static_cast<float>(ascent) * scale;
+    impl_->descent = static_cast<float>(descent) * scale;
+    impl_->lineGap = static_cast<float>(gap) * scale;
+
+    // White with coverage in alpha, so the UI shader reads it like any texture.
+    std::vector<std::uint8_t> rgba(coverage.size() * 4, 255);
+    for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
+    atlas_ = std::make_shared<Texture>(kAtlasW, kAtlasH, std::move(rgba));
+}
+
+Font::~Font() = default;
+
+float Font::LineHeight(float size) const {
+    return (impl_->ascent - impl_->descent + impl_->lineGap) * size / kBakeSize;
+}
+float Font::Ascent(float size) const {
+    return impl_->ascent * size / kBakeSize;
+}
+
+float Font::Advance(char32_t c, float size) const {
+    if (c < kFirst || c >= kFirst + kCount) c = '?';
+    return impl_->chars[c - kFirst].xadvance * size / kBakeSize;
+}
+
+bool Font::GetGlyph(char32_t c, float size, float& penX, Glyph& out) const {
+    if (c < kFirst || c >= kFirst + kCount) c = '?';
+    const stbtt_packedchar& pc = impl_->chars[c - kFirst];
+    const float s = size / kBakeSize;
+    out.min = {penX + pc.xoff * s, pc.yoff * s};
+    out.max = {penX + pc.xoff2 * s, pc.yoff2 * s};
+    out.uvMin = {static_cast<float>(pc.x0) / kAtlasW, static_cast<float>(pc.y0) / kAtlasH};
+    out.uvMax = {static_cast<float>(pc.x1) / kAtlasW, static_cast<float>(pc.y1) / kAtlasH};
+    penX += pc.xadvance * s;
+    return pc.x1 > pc.x0;
+}
+
+char32_t Font::NextCodePoint(std::string_view text, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(text[i++]);
+    if (b0 < 0x80) return b0;
+    int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
+    if (extra < 0) return '?';
+    char32_t c = b0 & (0x3F >> extra);
+    for (; extra > 0; --extra) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return '?';
+        c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    }
+    return c;
+}
+
+void Font::BreakLines(std::string_view text, float size, float maxWidth,
+                      std::vector<Line>& out) const {
+    out.clear();
+    std::size_t lineStart = 0, i = 0;
+    float width = 0;
+    std::size_t lastSpace = std::string_view::npos;  // byte index of the last space on the line
+    float widthAtSpace = 0;
+    while (i < text.size()) {
+        const std::size_t at = i;
+        const char32_t c = NextCodePoint(text, i);
+        if (c == '\n') {
+            out.push_back({lineStart, at, width});
+            lineStart = i;
+            width = 0;
+            lastSpace = std::string_view::npos;
+            continue;
+        }
+        const float advance = Advance(c, size);
+        if (maxWidth > 0 && width + advance > maxWidth && at > lineStart && c != ' ') {
+            if (lastSpace != std::string_view::npos) {
+                out.push_back({lineStart, lastSpace, widthAtSpace});
+                lineStart = lastSpace + 1;
+                width = width - widthAtSpace - Advance(' ', size);
+            } else {
+                out.push_back({lineStart, at, width});
+                lineStart = at;
+                width = 0;
+            }
+            lastSpace = std::string_view::npos;
+        }
+        if (c == ' ') {
+            lastSpace = at;
+            widthAtSpace = width;
+        }
+        width += advance;
+    }
+    out.push_back({lineStart, text.size(), width});
+}
+
+}  // namespace engine
