@@ -1,11 +1,15 @@
 #include "match/MatchManager.h"
 
+#include "analytics/AnalyticsManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
 #include "placement/UnitManager.h"
+#include "progress/SaveLoadManager.h"
+#include "screens/CoinsCounter.h"
 
 namespace game {
 
@@ -30,8 +34,10 @@ void MatchManager::Awake() {
 }
 
 void MatchManager::Start() {
-    currentMission = 0;
-    currentWorld = 0;
+    if (!SaveLoadManager::Instance) return;
+    const PlayerSave& save = SaveLoadManager::Instance->playerSave;
+    currentMission = save.missionIndex;
+    currentWorld = save.worldIndex;
 }
 
 void MatchManager::OnDestroy() {
@@ -42,11 +48,20 @@ void MatchManager::OnDestroy() {
 
 void MatchManager::PlayLevel() {
     const GameDesignSO& config = *GameDesign::config;
-    const Level& level = config.worlds[0].levels[0];
+    const PlayerSave& save = SaveLoadManager::Instance->playerSave;
+    // The saved record keeps both indexes valid (PlayerSave::Repair).
+    BF_ASSERT(save.worldIndex >= 0 && save.worldIndex < static_cast<int>(config.worlds.size()),
+              "saved world index outside the design's worlds");
+    const WorldSO& world = config.worlds[static_cast<std::size_t>(save.worldIndex)];
+    BF_ASSERT(save.missionIndex >= 0 && save.missionIndex < static_cast<int>(world.levels.size()),
+              "saved mission index outside the world's levels");
+    const Level& level = world.levels[static_cast<std::size_t>(save.missionIndex)];
     engine::Instantiate(level.template_);
     currentMoney_ = 0;
     AddMoney(level.startingMoney);
     SetMatchState(MatchState::phasePreStart);
+    AnalyticsManager::GameplayStarted();
+    AnalyticsManager::LevelStarted(save.levelIndex);
 }
 
 void MatchManager::PlayPhase() {
@@ -87,12 +102,14 @@ void MatchManager::OnBuildingDie() {
         return;
     }
     if (failed) return;
+    if (SaveLoadManager::Instance) SaveLoadManager::Instance->playerSave.NextLevel();
     SetMatchState(MatchState::matchWin);
     StartRoutine(EnterStateAfter(MatchState::matchWinUI, kWinScreenDelay));
 }
 
 void MatchManager::CheckForLevelFailed(int unitsLeft) {
     if (unitsLeft > 0 || matchState != MatchState::phasePlayed) return;
+    AnalyticsManager::LevelFailed(levelProgression);
     SetMatchState(MatchState::matchFailed);
 }
 

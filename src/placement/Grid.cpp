@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "audio/HapticFeedback.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -174,6 +175,7 @@ void Grid::AddUnitToGrid(UnitGroup& unitGroup) {
     if (!lastHighlitedGridCell) return;
     GridCell& cell = *lastHighlitedGridCell;
     if (cell.unitGroup) {
+        HapticFeedback::Impact(HapticFeedback::ImpactFeedback::Light);
         if (UnitManager* manager = UnitManager::Instance())
             manager->Merge({&unitGroup, cell.unitGroup}, cell);
     } else {

@@ -1,5 +1,6 @@
 #include "placement/SlotsController.h"
 
+#include "audio/HapticFeedback.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -135,6 +136,7 @@ void SlotsController::EndDrag() {
             for (const auto& unit : units)
                 if (unit) unit->StateMachine().SetState<WaitState>();
         }
+        HapticFeedback::Impact(HapticFeedback::ImpactFeedback::Light);
         if (Grid::Instance) Grid::Instance->AddUnitToGrid(*group);
         group->OnEndDrag.Raise();
         MatchManager* match = MatchManager::Instance;

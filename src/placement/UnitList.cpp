@@ -10,6 +10,7 @@
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
 #include "units/Unit.h"
+#include "units/UnitGraphics.h"
 #include "units/UnitVFX.h"
 #include "units/states/IdleState.h"
 
@@ -100,6 +101,7 @@ engine::Routine UnitList::MergeRoutine(UnitList* list, std::vector<engine::Ref<U
             if (!unit) continue;
             glm::vec3 target = targetCell->Pos();
             if (n != 1) target += unit->transform().LocalPosition();
+            if (unit->Graphics()) unit->Graphics()->FlashOut();
             sequence.Join(engine::Tweens::Move(unit->transform(), target, MergeDuration)
                               .SetEase(engine::Ease::OutExpo));
         }

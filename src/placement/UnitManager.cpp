@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "audio/AudioManager.h"
 #include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "placement/UnitGroup.h"
@@ -46,6 +47,9 @@ UnitGroup* UnitManager::SpawnUnits(const UnitSO& data, int level) {
 
 void UnitManager::Add(UnitGroup& unitGroup) {
     unitList->Add(unitGroup);
+    if (AudioManager::Instance)
+        AudioManager::Instance->PlayAudio(unitGroup.Level() != 0 ? mergeSFX : spawnSFX,
+                                          glm::vec3{0});
     for (const auto& unit : unitGroup.Units()) {
         if (!unit) continue;
         unit->SetPlaced(true);

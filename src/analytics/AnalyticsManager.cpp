@@ -1,0 +1,62 @@
+#include "analytics/AnalyticsManager.h"
+
+#include "engine/analytics/Analytics.h"
+#include "engine/analytics/AnalyticsClient.h"
+#include "progress/SaveLoadManager.h"
+
+namespace game {
+
+namespace {
+
+engine::AnalyticsClient& Client() {
+    return engine::Analytics::Client();
+}
+
+float Currency() {
+    return SaveLoadManager::Instance
+               ? static_cast<float>(SaveLoadManager::Instance->playerSave.currency)
+               : 0.0f;
+}
+
+}  // namespace
+
+void AnalyticsManager::MainMenuLoaded() {
+    Client().MainMenuLoaded();
+}
+void AnalyticsManager::MenuOpened(std::string_view menuName) {
+    Client().MenuOpened(menuName);
+}
+void AnalyticsManager::MenuClosed(std::string_view menuName) {
+    Client().MenuClosed(menuName);
+}
+void AnalyticsManager::GameplayStarted() {
+    Client().GameplayStarted();
+}
+
+void AnalyticsManager::LevelStarted(int levelNumber) {
+    levelCompletedEventId = Client().LevelStarted(levelNumber + 1);
+}
+
+void AnalyticsManager::LevelCompleted() {
+    Client().LevelCompleted();
+}
+
+void AnalyticsManager::LevelFailed(float percentageCompleted) {
+    Client().LevelFailed("TroopsDefeated", percentageCompleted);
+}
+
+void AnalyticsManager::GemsObtained(int amount) {
+    Client().ResourceFlow(engine::ResourceFlowType::Source, "Gems", static_cast<float>(amount),
+                          Currency(), engine::AnalyticsReason::Progression, levelCompletedEventId);
+}
+
+void AnalyticsManager::GemsSpent(int amount) {
+    Client().ResourceFlow(engine::ResourceFlowType::Sink, "Gems", static_cast<float>(amount),
+                          Currency(), engine::AnalyticsReason::Other, std::nullopt);
+}
+
+void AnalyticsManager::ItemObtained(std::string_view itemId, int itemLevel) {
+    Client().ItemObtained(itemId, itemLevel, engine::AnalyticsReason::Other, std::nullopt);
+}
+
+}  // namespace game

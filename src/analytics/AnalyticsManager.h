@@ -1,0 +1,31 @@
+#pragma once
+// AnalyticsManager: every gameplay report to the publisher's analytics service goes through
+// here; each operation makes exactly one client call with the game's fixed texts and reasons.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+class AnalyticsManager {
+public:
+    // Returned by the level-started call of the current level; links the level's gem reward
+    // to it. None before the first level start of the run.
+    inline static std::optional<std::string> levelCompletedEventId;
+
+    static void MainMenuLoaded();
+    static void MenuOpened(std::string_view menuName);
+    static void MenuClosed(std::string_view menuName);
+    static void GameplayStarted();
+    // levelNumber counts completed levels from 0; reported from 1.
+    static void LevelStarted(int levelNumber);
+    static void LevelCompleted();
+    // percentageCompleted: the level progression, 0 to 1.
+    static void LevelFailed(float percentageCompleted);
+    // Final amounts are read from the saved player record at the moment of the call.
+    static void GemsObtained(int amount);
+    static void GemsSpent(int amount);
+    static void ItemObtained(std::string_view itemId, int itemLevel);
+};
+
+}  // namespace game
