@@ -118,7 +118,8 @@ void PhysicsWorld::Unregister(Collider& c, bool sendExits) {
         if (it == contacts_.end()) break;
         const Contact ended = *it;
         contacts_.erase(it);
-        if (sendExits && ended.delivered) Dispatch(ContactEvent::Exit, *ended.a, *ended.b);
+        if (sendExits && ended.delivered)
+            Dispatch(ContactEvent::Exit, *ended.a, *ended.b, ended.key);
     }
 }
 
@@ -240,12 +241,14 @@ PhysicsWorld::Contact* PhysicsWorld::FindContact(std::uint64_t key) {
     return it != contacts_.end() && it->key == key ? &*it : nullptr;
 }
 
-void PhysicsWorld::Dispatch(ContactEvent kind, Collider& a, Collider& b) {
+void PhysicsWorld::Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key) {
     void (ITriggerReceiver::*call)(Collider&) =
         kind == ContactEvent::Enter  ? &ITriggerReceiver::OnTriggerEnter
         : kind == ContactEvent::Stay ? &ITriggerReceiver::OnTriggerStay
                                      : &ITriggerReceiver::OnTriggerExit;
     Notify(a.gameObject(), b, call);
+    // The first side's handlers may have ended the contact (and sent its exit already).
+    if (kind != ContactEvent::Exit && !FindContact(key)) return;
     Notify(b.gameObject(), a, call);
 }
 
@@ -300,7 +303,7 @@ void PhysicsWorld::StepTriggers() {
             if (e.kind == ContactEvent::Stay && !c->delivered) continue;
             c->delivered = true;
         }
-        Dispatch(e.kind, *e.a, *e.b);
+        Dispatch(e.kind, *e.a, *e.b, e.key);
     }
 }
 

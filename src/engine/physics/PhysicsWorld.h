@@ -67,7 +67,7 @@ private:
     // Calls f(slot) once for each collider whose cells meet `range` (oversized ones included).
     template <class F>
     void ForEachNear(const CellRange& range, F&& f);
-    void Dispatch(ContactEvent kind, Collider& a, Collider& b);
+    void Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key);
     Contact* FindContact(std::uint64_t key);
     void Clear();
 

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/ITriggerReceiver.h"
+#include "engine/physics/SphereCollider.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> log;
+
+// Writes "<own object>:<enter|stay|exit>:<other object>".
+class Recorder : public Component, public ITriggerReceiver {
+public:
+    void OnTriggerEnter(Collider& other) override { Write("enter", other); }
+    void OnTriggerStay(Collider& other) override { Write("stay", other); }
+    void OnTriggerExit(Collider& other) override { Write("exit", other); }
+    std::function<void(const std::string&, Collider&)> onEvent;
+
+private:
+    void Write(const char* what, Collider& other) {
+        log.push_back(gameObject().Name() + ":" + what + ":" + other.gameObject().Name());
+        if (onEvent) onEvent(what, other);
+    }
+};
+
+class TriggerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameLoop::Reset();
+        log.clear();
+    }
+    void TearDown() override { FrameLoop::Reset(); }
+
+    static GameObject& Ball(const char* name, glm::vec3 at, bool trigger, bool recorder = true) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition(at);
+        go->AddComponent<SphereCollider>(0.5f).SetIsTrigger(trigger);
+        if (recorder) go->AddComponent<Recorder>();
+        return *go;
+    }
+    static std::vector<std::string> Frame() {
+        log.clear();
+        FrameLoop::StepFixed();
+        return log;
+    }
+    using Lines = std::vector<std::string>;
+};
+
+TEST_F(TriggerTest, EnterStayExitOnBothObjects) {
+    GameObject& a = Ball("a", {0, 0, 0}, true);
+    GameObject& b = Ball("b", {0.8f, 0, 0}, false);
+    EXPECT_EQ(Frame(), (Lines{"a:enter:b", "b:enter:a"}));
+    EXPECT_EQ(Frame(), (Lines{"a:stay:b", "b:stay:a"}));
+    b.transform().SetPosition({5, 0, 0});
+    EXPECT_EQ(Frame(), (Lines{"a:exit:b", "b:exit:a"}));
+    EXPECT_EQ(Frame(), Lines{});
+    b.transform().SetPosition({0, 0, 0.9f});
+    EXPECT_EQ(Frame(), (Lines{"a:enter:b", "b:enter:a"}));
+    (void)a;
+}
+
+TEST_F(TriggerTest, OnlyPairsWithATriggerAndNotWithinOneObject) {
+    Ball("solid1", {0, 0, 0}, false);
+    Ball("solid2", {0.5f, 0, 0}, false);
+    GameObject& both = Ball("both", {20, 0, 0}, true);
+    both.AddComponent<BoxCollider>(glm::vec3(1));  // same object: no contact with itself
+    EXPECT_EQ(Frame(), Lines{});
+    Ball("t1", {40, 0, 0}, true);
+    Ball("t2", {40.5f, 0, 0}, true);  // two triggers do touch
+    EXPECT_EQ(Frame(), (Lines{"t1:enter:t2", "t2:enter:t1"}));
+}
+
+TEST_F(TriggerTest, EndingAContactMidwaySendsExitAtOnce) {
+    struct Case {
+        const char* what;
+        void (*end)(GameObject& other);
+        void (*restore)(GameObject& other);  // null: cannot come back
+        Lines exitLines;                     // at the moment of ending
+    };
+    const Case cases[] = {
+        {"disable collider",
+         [](GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); },
+         [](GameObject& o) { o.GetComponent<Collider>()->SetEnabled(true); },
+         {"t:exit:o", "o:exit:t"}},  // o stays active, so it hears its own exit
+        {"deactivate object",
+         [](GameObject& o) { o.SetActive(false); },
+         [](GameObject& o) { o.SetActive(true); },
+         {"t:exit:o"}},
+        {"destroy object", [](GameObject& o) { Destroy(&o); }, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        FrameLoop::Reset();
+        Ball("t", {0, 0, 0}, true);
+        GameObject& other = Ball("o", {0.5f, 0, 0}, false);
+        FrameLoop::StepFixed(2);
+        log.clear();
+        c.end(other);
+        EXPECT_EQ(log, c.exitLines) << c.what;
+        if (!c.restore) {
+            // Destroy takes effect at the end of the frame: the exit comes then, once. An object
+            // being destroyed hears nothing more.
+            EXPECT_EQ(Frame(), (Lines{"t:stay:o", "t:exit:o"})) << c.what;
+            EXPECT_EQ(Frame(), Lines{}) << c.what;
+            continue;
+        }
+        EXPECT_EQ(Frame(), Lines{}) << c.what;
+        c.restore(other);
+        EXPECT_EQ(Frame(), (Lines{"t:enter:o", "o:enter:t"})) << c.what;
+    }
+}
+
+TEST_F(TriggerTest, ContactsComeInCreationOrder) {
+    Ball("c", {0.2f, 0, 0}, true);
+    Ball("a", {0, 0, 0}, true);
+    Ball("b", {0, 0, 0.2f}, false);
+    // Pairs by (lower id, higher id): (c,a), (c,b), (a,b); lower id's object first.
+    EXPECT_EQ(Frame(), (Lines{"c:enter:a", "a:enter:c", "c:enter:b", "b:enter:c", "a:enter:b",
+                              "b:enter:a"}));
+}
+
+TEST_F(TriggerTest, HandlersMayDeactivateAndDestroyDuringContacts) {
+    // A projectile that returns itself to its pool (deactivates) on its first hit, while a
+    // second target it also touches is still to be told.
+    GameObject& shot = Ball("shot", {0, 0, 0}, true);
+    Ball("x", {0.5f, 0, 0}, true);
+    Ball("y", {-0.5f, 0, 0}, true);
+    shot.GetComponent<Recorder>()->onEvent = [&shot](const std::string& what, Collider&) {
+        if (what == "enter") shot.SetActive(false);
+    };
+    // x never hears an enter from the shot: the contact ended before its turn.
+    EXPECT_EQ(Frame(), (Lines{"shot:enter:x", "x:exit:shot", "x:enter:y", "y:enter:x"}));
+    EXPECT_EQ(Frame(), (Lines{"x:stay:y", "y:stay:x"}));
+
+    // A target that destroys the other side on enter.
+    GameObject& killer = Ball("killer", {30, 0, 0}, true);
+    Ball("victim", {30.5f, 0, 0}, false);
+    killer.GetComponent<Recorder>()->onEvent = [](const std::string& what, Collider& other) {
+        if (what == "enter") Destroy(&other.gameObject());
+    };
+    EXPECT_EQ(Frame(),
+              (Lines{"x:stay:y", "y:stay:x", "killer:enter:victim", "killer:exit:victim"}));
+    EXPECT_EQ(Frame(), (Lines{"x:stay:y", "y:stay:x"}));
+}
+
+TEST_F(TriggerTest, AGrowingSphereEntersOnce) {
+    GameObject& area = Ball("area", {0, 0, 0}, true);
+    Ball("near", {1.5f, 0, 0}, false);
+    Ball("far", {3, 0, 0}, false);
+    auto& sphere = *area.GetComponent<SphereCollider>();
+    sphere.SetRadius(0);
+    Lines all;
+    for (int i = 1; i <= 10; ++i) {
+        sphere.SetRadius(0.3f * i);
+        for (auto& line : Frame())
+            if (line.find("enter") != std::string::npos) all.push_back(line);
+    }
+    EXPECT_EQ(all,
+              (Lines{"area:enter:near", "near:enter:area", "area:enter:far", "far:enter:area"}));
+}
+
+}  // namespace
