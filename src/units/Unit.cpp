@@ -1,0 +1,166 @@
+#include "units/Unit.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/tween/Tween.h"
+#include "match/Building.h"
+#include "placement/UnitGroup.h"
+#include "placement/UnitManager.h"
+#include "units/GameUtil.h"
+#include "units/RegisterPoses.h"
+#include "units/UnitFsm.h"
+#include "units/UnitGraphics.h"
+#include "units/UnitVFX.h"
+#include "units/states/AttackingState.h"
+#include "units/states/DeadState.h"
+#include "units/states/DraggedState.h"
+#include "units/states/IdleState.h"
+#include "units/states/MovingToTargetState.h"
+#include "units/states/WaitState.h"
+
+namespace game {
+
+Unit::Unit() = default;
+Unit::~Unit() = default;
+
+void Unit::Awake() {
+    Damageable::Awake();
+    agent_ = GetComponent<engine::NavMeshAgent>();
+    fsm_ = GetComponentInChildren<UnitFsm>(true);
+    graphics_ = GetComponentInChildren<UnitGraphics>(true);
+    vfx_ = GetComponentInChildren<UnitVFX>(true);
+    registerPoses_ = GetComponentInChildren<RegisterPoses>(true);
+    if (registerPoses_) registerPoses_->SetPose("Idle");
+
+    stateMachine_ = std::make_unique<UnitStateMachine>(*this);
+    stateMachine_->AddState<DraggedState>();
+    stateMachine_->AddState<IdleState>();
+    stateMachine_->AddState<MovingToTargetState>();
+    stateMachine_->AddState<AttackingState>();
+    stateMachine_->AddState<DeadState>();
+    stateMachine_->AddState<WaitState>();
+
+    if (fsm_) attackHit_ = fsm_->OnAttackHit.Subscribe([this] { OnAttackHit(); });
+    takeDamage_ = OnTakeDamage.Subscribe(
+        [this](float damage, Damageable* damager) { OnUnitTakeDamage(damage, damager); });
+    buildingDie_ = Building::OnBuildingDie.Subscribe([this] { OnBuildingDie(); });
+    matchStateChanged_ = MatchManager::OnMatchStateChanged.Subscribe(
+        [this](MatchManager::MatchState prev, MatchManager::MatchState next) {
+            OnMatchStateChanged(prev, next);
+        });
+}
+
+void Unit::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
+    Damageable::Initialize(faction, lvl, numberOfUnits);
+    initialized = true;
+    if (agent_) {
+        agent_->SetSpeed(MoveSpeed().CurrentValue());
+        agent_->SetAvoidancePriority(engine::Random::Range(0, 999999));
+        agent_->SetRadius(agent_->Radius() * (mergeSettings.graphicsSizeIncrement * level + 1));
+    }
+    stateMachine_->SetState<WaitState>();
+    if (graphics_) {
+        graphics_->SetFaction(faction);
+        graphics_->OnSetLevel(lvl);
+        graphics_->FlashIn();
+    }
+}
+
+void Unit::Activate() {
+    Damageable::Activate();
+    stateMachine_->SetState<IdleState>();
+}
+
+float Unit::NormalizedSpeed() const {
+    const float moveSpeed = MoveSpeed().CurrentValue();
+    if (!agent_ || moveSpeed <= 0) return 0;
+    return glm::length(agent_->Velocity()) / moveSpeed;
+}
+
+void Unit::LateUpdate() {
+    if (fsm_ && !stateMachine_->IsIn<DraggedState>()) fsm_->SetSpeed(NormalizedSpeed());
+}
+
+bool Unit::CheckNearestOpponent() {
+    if (GameUtil::IsDeadOrNull(target.Get())) target.Reset();
+    const float now = static_cast<float>(engine::Time::GameTime());
+    if (!(now > lastVisionCheckTime + VisionCheckInterval)) return false;
+    lastVisionCheckTime = now;
+    Damageable* found = Brain()->GetNearestHostileEntity();
+    // Never drop a unit being chased for a building, even once it is out of sight.
+    if (dynamic_cast<Unit*>(target.Get()) && dynamic_cast<Building*>(found)) return false;
+    if (found == target.Get()) return false;
+    target = found;
+    return true;
+}
+
+bool Unit::IsTargetInRange(float range) {
+    return Brain()->IsInRange(target.Get(), range);
+}
+
+bool Unit::IsTargetInAttackRange() {
+    return IsTargetInRange(AtkRange().CurrentValue());
+}
+
+void Unit::Taunt(Damageable* taunterUnit) {
+    Damageable* current = target.Get();
+    if (!GameUtil::IsDeadOrNull(current) && !dynamic_cast<Building*>(current)) return;
+    target = taunterUnit;
+    stateMachine_->SetState<MovingToTargetState>();
+}
+
+void Unit::OnUnitTakeDamage(float, Damageable* damager) {
+    if (!damager || !Brain()) return;
+    Taunt(damager);
+    // The allies take on whatever this unit now fights: its attacker, or the unit it kept.
+    const std::vector<Unit*> allies = Brain()->GetAlliesInRange(data->stats.alliesAlertRange);
+    for (Unit* ally : allies) ally->Taunt(target.Get());
+}
+
+void Unit::OnAttackHit() {
+    Damageable* victim = target.Get();
+    // A swing whose target died or stepped away is lost.
+    if (GameUtil::IsDeadOrNull(victim) || !IsTargetInAttackRange()) return;
+    const float damage = Atk().CurrentValue();
+    victim->TakeDamage(damage, this);
+}
+
+void Unit::OnBuildingDie() {
+    if (curHealth > 0) stateMachine_->SetState<WaitState>();
+}
+
+void Unit::OnMatchStateChanged(MatchManager::MatchState, MatchManager::MatchState newState) {
+    if (!registerPoses_) return;
+    if (newState == MatchManager::MatchState::phaseEnded) registerPoses_->SetPose("Idle", 1);
+    if (newState == MatchManager::MatchState::phasePlayed) registerPoses_->SetPose("Move", 0.5f);
+}
+
+void Unit::Die() {
+    Damageable::Die();
+    if (registerPoses_) registerPoses_->SetPose("Idle", 1);
+    stateMachine_->SetState<DeadState>();
+}
+
+void Unit::OnDestroy() {
+    const bool player = Faction() == game::Faction::Player;
+    if (player) {
+        if (UnitManager* manager = UnitManager::Instance()) manager->RemoveUnit(*this);
+    }
+    engine::Tweens::Kill(&transform());
+    attackHit_.Unsubscribe();
+    takeDamage_.Unsubscribe();
+    buildingDie_.Unsubscribe();
+    matchStateChanged_.Unsubscribe();
+    if (player && initialized && transform().Parent()) {
+        if (UnitGroup* group =
+                transform().Parent()->gameObject().GetComponentInParent<UnitGroup>(true))
+            group->OnUnitDie();
+    }
+    Damageable::OnDestroy();
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#include "units/UnitFsm.h"
+
+#include "engine/anim/Animator.h"
+
+namespace game {
+
+std::string_view UnitFsm::StateName(State state) {
+    switch (state) {
+        case State::Default:
+            return "Default";
+        case State::Attack:
+            return "Attack";
+        case State::Dead:
+            return "Dead";
+    }
+    return "Default";
+}
+
+int UnitFsm::Speed() {
+    static const int id = engine::Animator::StringToHash("speed");
+    return id;
+}
+
+void UnitFsm::Awake() {
+    Fsm::Awake();
+    currentState_ = State::Default;
+}
+
+void UnitFsm::SetState(State state, float time) {
+    currentState_ = state;
+    Fsm::SetState(StateName(state), time);
+}
+
+void UnitFsm::SetSpeed(float normalizedSpeed) {
+    if (engine::Animator* animator = anim()) animator->SetFloat(Speed(), normalizedSpeed);
+}
+
+void UnitFsm::OnAnimationEvent(std::string_view function) {
+    if (function == "OnAttackEvent") OnAttackEvent();
+}
+
+}  // namespace game

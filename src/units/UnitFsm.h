@@ -1,0 +1,39 @@
+#pragma once
+// UnitFsm: a unit's animation driver. The behaviour states pick the animation (Default while
+// standing or walking, Attack, Dead); the unit feeds its normalized speed every frame. The attack
+// clip's event "OnAttackEvent" at its hit moment becomes OnAttackHit, where the unit deals its
+// damage, so a swing hurts only if it lands.
+#include <cstdint>
+#include <string_view>
+
+#include "engine/anim/IAnimationEventReceiver.h"
+#include "engine/core/Event.h"
+#include "units/Fsm.h"
+
+namespace game {
+
+class UnitFsm : public Fsm, public engine::IAnimationEventReceiver {
+public:
+    // The names of the values are the names of the animation states.
+    enum class State : std::int32_t { Default = 0, Attack = 1, Dead = 2 };
+    static std::string_view StateName(State state);
+
+    // Id of the controller's float parameter "speed".
+    static int Speed();
+
+    engine::Event<> OnAttackHit;
+
+    State CurrentState() const { return currentState_; }
+
+    void Awake() override;
+    void SetState(State state, float time = 0.2f);
+    void SetSpeed(float normalizedSpeed);
+    // Called by the attack animation at its hit moment.
+    void OnAttackEvent() { OnAttackHit.Raise(); }
+    void OnAnimationEvent(std::string_view function) override;
+
+private:
+    State currentState_ = State::Default;
+};
+
+}  // namespace game

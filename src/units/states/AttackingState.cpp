@@ -1,0 +1,66 @@
+#include "units/states/AttackingState.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "units/GameUtil.h"
+#include "units/Unit.h"
+#include "units/UnitFsm.h"
+#include "units/UnitStateMachine.h"
+#include "units/states/IdleState.h"
+#include "units/states/MovingToTargetState.h"
+
+namespace game {
+
+void AttackingState::OnEnter() {
+    if (engine::NavMeshAgent* agent = unit().Agent()) {
+        agent->SetIsStopped(true);
+        agent->SetVelocity(glm::vec3(0));
+    }
+    UnitState::OnEnter();
+}
+
+engine::Routine AttackingState::Update() {
+    Unit& u = unit();
+    const float attackInterval = 1.0f / u.AtkRate().CurrentValue();
+    for (;;) {
+        Damageable* target = u.target.Get();
+        if (GameUtil::IsDeadOrNull(target)) {
+            Machine()->SetState<IdleState>();
+            co_return;
+        }
+        const float now = static_cast<float>(engine::Time::GameTime());
+        const glm::vec3 targetPosition = target->transform().Position();
+        if (now - lastAgentUpdateTime > AgentUpdateInterval) {
+            // The agent stays stopped: this only keeps a fresh destination for when it walks again.
+            lastAgentUpdateTime = now;
+            const glm::vec2 offset = engine::Random::InsideUnitCircle() * 2.0f;
+            if (engine::NavMeshAgent* agent = u.Agent())
+                agent->SetDestination(targetPosition + glm::vec3(offset.x, 0, offset.y));
+        }
+        if (!u.IsTargetInRange(u.AtkRange().CurrentValue() + RangeTolerance)) {
+            Machine()->SetState<MovingToTargetState>();
+            co_return;
+        }
+        const glm::vec3 position = u.transform().Position();
+        const glm::vec3 toTarget = targetPosition - position;
+        const float distance = glm::length(toTarget);
+        const glm::vec3 dir = distance < 1e-5f ? glm::vec3(0) : toTarget / distance;
+        const float turn =
+            std::clamp(engine::Time::DeltaTime() * u.Data()->stats.rotationSpeed, 0.0f, 1.0f);
+        const glm::vec3 forward = glm::mix(u.transform().Forward(), dir, turn);
+        if (glm::length(forward) > 1e-5f) u.transform().LookAt(position + glm::normalize(forward));
+        if (GameUtil::IsLooking(forward, dir, FacingAngle) &&
+            now > lastAttackTime + attackInterval) {
+            lastAttackTime = now;
+            if (UnitFsm* fsm = u.Fsm()) fsm->SetState(UnitFsm::State::Attack, 0.2f);
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+}  // namespace game
