@@ -7,9 +7,10 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/audio/AudioBackend.h"
+
 namespace engine {
 
-class AudioBackend;
 
 class Audio {
 public:
