@@ -214,9 +214,11 @@ FileResult File::WriteAtomic(const fs::path& path, std::string_view contents) {
     if (FileFaults::Take(WriteStep::Rename, FaultKind::StopAfter)) return Stopped(path);
 
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    if (FileFaults::Take(WriteStep::SyncFolder, FaultKind::Fail))
-        return FileResult::Failure(Injected(folder, "sync folder"));
-    return SyncFolder(folder);
+    FileResult synced = FileFaults::Take(WriteStep::SyncFolder, FaultKind::Fail)
+                            ? FileResult::Failure(Injected(folder, "sync folder"))
+                            : SyncFolder(folder);
+    if (!synced) synced.error += " after replacing " + path.filename().string();
+    return synced;
 }
 
 std::optional<fs::path> File::MoveAside(const fs::path& path, std::string_view tag,

@@ -1,0 +1,282 @@
+#include "progress/SaveLoadManager.h"
+
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "SaveFolderFixture.h"
+#include "progress/SaveFile.h"
+
+namespace {
+
+using game::PlayerSave;
+using game::SaveLoadManager;
+using game::SettingsSave;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string InitJson(game::SaveData& fresh) {
+    fresh.Init();
+    return fresh.ToJson();
+}
+
+TEST_F(SaveFolderTest, FirstStartWritesBothFreshRecordsAtTheEndOfTheFirstFrame) {
+    SaveLoadManager& save = StartScene();
+    EXPECT_EQ(SaveLoadManager::Instance, &save);
+    EXPECT_EQ(save.playerSave.currency, 100);
+    EXPECT_TRUE(save.settingsSave.vibration);
+    EXPECT_TRUE(save.playerSave.Dirty());
+    EXPECT_TRUE(save.settingsSave.Dirty());
+    EXPECT_FALSE(std::filesystem::exists(saveFolder));  // nothing is written before the frame ends
+
+    engine::FrameLoop::StepFixed(1);
+    PlayerSave player;
+    SettingsSave settings;
+    EXPECT_EQ(Stored("PlayerData.dat"), InitJson(player));
+    EXPECT_EQ(Stored("Settings.dat"), InitJson(settings));
+    EXPECT_FALSE(save.playerSave.Dirty());
+    EXPECT_FALSE(save.settingsSave.Dirty());
+    EXPECT_EQ(FilesInSaveFolder(), (std::vector<std::string>{"PlayerData.dat", "Settings.dat"}));
+
+    // The next scene reads them back, clean.
+    SaveLoadManager& next = StartScene();
+    EXPECT_EQ(next.playerSave.ToJson(), player.ToJson());
+    EXPECT_EQ(next.settingsSave.ToJson(), settings.ToJson());
+    EXPECT_FALSE(next.playerSave.Dirty());
+    EXPECT_EQ(next.DataToSave()[0].first, "PlayerData.dat");
+    EXPECT_EQ(next.DataToSave()[1].first, "Settings.dat");
+}
+
+TEST_F(SaveFolderTest, RecordMarkedDirtyTwiceInAFrameIsWrittenOnce) {
+    SaveLoadManager& save = StartScene();
+    engine::FrameLoop::StepFixed(1);
+    const std::string before = Stored("PlayerData.dat");
+
+    save.playerSave.currency = 5;
+    save.playerSave.SetDirty();
+    save.playerSave.currency = 6;
+    save.playerSave.SetDirty();
+    engine::FrameLoop::StepFixed(1);
+
+    EXPECT_THAT(Stored("PlayerData.dat"), HasSubstr("\"currency\":6,"));
+    // One write: the backup is the file from before this frame, not a first write of this one.
+    EXPECT_EQ(Stored("PlayerData.dat.bak"), before);
+    EXPECT_FALSE(save.playerSave.Dirty());
+
+    engine::FrameLoop::StepFixed(3);  // clean records are not written again
+    EXPECT_EQ(Stored("PlayerData.dat.bak"), before);
+}
+
+TEST_F(SaveFolderTest, FailedWriteKeepsRecordsDirtyAndIsRetriedNextFrame) {
+    SaveLoadManager& save = StartScene();
+    engine::FrameLoop::StepFixed(1);
+    const std::string player = Stored("PlayerData.dat"), settings = Stored("Settings.dat");
+
+    save.playerSave.currency = 42;
+    save.playerSave.SetDirty();
+    save.settingsSave.sfx = true;
+    save.settingsSave.SetDirty();
+    engine::FileFaults::Inject(engine::WriteStep::Rename, engine::FaultKind::Fail);
+    engine::FrameLoop::StepFixed(1);
+
+    EXPECT_TRUE(save.playerSave.Dirty());
+    EXPECT_TRUE(save.settingsSave.Dirty());  // later records wait for the failed one
+    EXPECT_EQ(Stored("PlayerData.dat"), player);
+    EXPECT_EQ(Stored("Settings.dat"), settings);
+    EXPECT_THAT(engine::Log::LastLine(), HasSubstr("saving failed"));
+    EXPECT_THAT(engine::Log::LastLine(), HasSubstr("PlayerData.dat"));
+    EXPECT_THAT(engine::Log::LastLine(), Not(HasSubstr(kPassword)));
+
+    engine::FrameLoop::StepFixed(1);
+    EXPECT_FALSE(save.playerSave.Dirty());
+    EXPECT_FALSE(save.settingsSave.Dirty());
+    EXPECT_THAT(Stored("PlayerData.dat"), HasSubstr("\"currency\":42,"));
+    EXPECT_THAT(Stored("Settings.dat"), HasSubstr("\"sfx\":true"));
+}
+
+TEST_F(SaveFolderTest, MissingFolderIsCreatedAgainByTheNextSave) {
+    SaveLoadManager& save = StartScene();
+    engine::FrameLoop::StepFixed(1);
+    std::filesystem::remove_all(saveFolder);
+    save.settingsSave.SetDirty();
+    engine::FrameLoop::StepFixed(1);
+    EXPECT_NE(Stored("Settings.dat"), "<missing>");
+}
+
+// Absent members keep the in-memory value (here the fresh record's), extra members are ignored.
+TEST_F(SaveFolderTest, LoadAppliesTheFileOntoTheRecordByMemberName) {
+    WriteStored(
+        "PlayerData.dat",
+        R"({"currency":3,"levelIndex":9,"bonus":[1,2],"currentCollectionList":[{"unitSOId":"A","level":2},)"
+        R"({"unitSOId":"B","level":1},{"unitSOId":"C","level":1}],"currentDeckIndexInCollection":[2,1,0]})");
+    SaveLoadManager& save = StartScene();
+    EXPECT_EQ(save.playerSave.currency, 3);
+    EXPECT_EQ(save.playerSave.levelIndex, 9);
+    EXPECT_FALSE(save.playerSave.formationSwapTutorial);
+    EXPECT_EQ(save.playerSave.currentCollectionList[0].level, 2);
+    EXPECT_EQ(save.playerSave.currentDeckIndexInCollection, (std::vector<std::int32_t>{2, 1, 0}));
+    EXPECT_FALSE(save.playerSave.Dirty());
+    EXPECT_TRUE(save.settingsSave.Dirty());  // missing: fresh
+}
+
+// A damaged file is kept aside and reported; the record loads from the backup when there is a
+// good one, else starts fresh; the other record loads as usual; the file is written back.
+TEST_F(SaveFolderTest, DamagedFileIsKeptAsideAndTheBackupOrAFreshRecordLoads) {
+    const std::string bad[][2] = {
+        {"not Base64", "@@@ not base64 @@@"},
+        {"too short", "AAAA"},
+        {"wrong password", game::Cryptor::Encrypt(R"({"currency":1})", "other password")},
+        {"not JSON", game::Cryptor::Encrypt("{\"currency\":", kPassword)},
+        {"not a 32-bit integer", game::Cryptor::Encrypt(R"({"currency":"many"})", kPassword)},
+    };
+    for (bool withBackup : {false, true}) {
+        for (const auto& [reason, contents] : bad) {
+            SCOPED_TRACE(reason + (withBackup ? " with backup" : " without backup"));
+            std::filesystem::remove_all(saveFolder);
+            PlayerSave good;
+            good.Init();
+            good.currency = 77;
+            good.levelIndex = 4;
+            WriteStored("Settings.dat", R"({"sfx":true})");
+            // The damaged file replaces the good one, which becomes the backup.
+            if (withBackup) WriteStored("PlayerData.dat", good.ToJson());
+            ASSERT_TRUE(engine::File::WriteAtomic(PathOf("PlayerData.dat"), contents));
+            engine::Log::SetQuiet(false);
+
+            SaveLoadManager& save = StartScene();
+            EXPECT_THAT(engine::Log::LastLine(), HasSubstr("PlayerData.dat is unreadable"));
+            EXPECT_THAT(engine::Log::LastLine(), HasSubstr(reason));
+            EXPECT_EQ(save.playerSave.currency, withBackup ? 77 : 100);
+            EXPECT_EQ(save.playerSave.levelIndex, withBackup ? 4 : 0);
+            EXPECT_TRUE(save.playerSave.Dirty());
+            EXPECT_TRUE(save.settingsSave.sfx);
+            EXPECT_FALSE(save.settingsSave.Dirty());
+
+            std::vector<std::string> aside;
+            for (const std::string& name : FilesInSaveFolder())
+                if (name.starts_with("PlayerData.dat.corrupt-")) aside.push_back(name);
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(engine::File::ReadAll(saveFolder / aside[0]), contents);
+
+            engine::FrameLoop::StepFixed(1);
+            EXPECT_EQ(Stored("PlayerData.dat"), save.playerSave.ToJson());
+        }
+    }
+}
+
+TEST_F(SaveFolderTest, UnreadableBackupIsKeptAsideTooAndTheRecordStartsFresh) {
+    std::filesystem::create_directories(saveFolder);
+    ASSERT_TRUE(engine::File::WriteAtomic(PathOf("PlayerData.dat.bak"), "broken backup"));
+    ASSERT_TRUE(engine::File::WriteAtomic(PathOf("PlayerData.dat"), "broken"));
+    SaveLoadManager& save = StartScene();
+    EXPECT_EQ(save.playerSave.currency, 100);
+    const auto files = FilesInSaveFolder();
+    EXPECT_EQ(std::count_if(
+                  files.begin(), files.end(),
+                  [](const std::string& n) { return n.find(".corrupt-") != std::string::npos; }),
+              2);
+    EXPECT_FALSE(engine::File::Exists(PathOf("PlayerData.dat.bak")));
+}
+
+TEST_F(SaveFolderTest, LoadedRecordBreakingItsInvariantsIsRepairedAndRewritten) {
+    WriteStored(
+        "PlayerData.dat",
+        R"({"worldIndex":7,"missionIndex":3,"currentCollectionList":[{"unitSOId":"A","level":1},)"
+        R"({"unitSOId":"gone","level":4},{"unitSOId":"C","level":1},{"unitSOId":"D","level":1}],)"
+        R"("currentDeckIndexInCollection":[1,2,2]})");
+    engine::Log::SetQuiet(false);
+    SaveLoadManager& save = StartScene();
+    EXPECT_THAT(engine::Log::LastLine(), HasSubstr("PlayerData.dat repaired"));
+    EXPECT_EQ(save.playerSave.worldIndex, 0);
+    EXPECT_EQ(save.playerSave.missionIndex, 0);
+    EXPECT_EQ(save.playerSave.currentDeckIndexInCollection, (std::vector<std::int32_t>{0, 2, 3}));
+    EXPECT_EQ(save.playerSave.currentCollectionList.size(), 4u);  // the unknown card is kept
+    EXPECT_TRUE(save.playerSave.Dirty());
+    engine::FrameLoop::StepFixed(1);
+    EXPECT_THAT(Stored("PlayerData.dat"), HasSubstr(R"("currentDeckIndexInCollection":[0,2,3])"));
+    EXPECT_THAT(Stored("PlayerData.dat"), HasSubstr(R"({"unitSOId":"gone","level":4})"));
+}
+
+// The game is killed at each step of a save: the next start loads the old or the new record.
+TEST_F(SaveFolderTest, SaveInterruptedAtAnyStepLeavesALoadableFile) {
+    using engine::WriteStep;
+    for (WriteStep step : {WriteStep::CreateTemp, WriteStep::WriteTemp, WriteStep::SyncTemp,
+                           WriteStep::KeepBackup, WriteStep::Rename}) {
+        SCOPED_TRACE(int(step));
+        std::filesystem::remove_all(saveFolder);
+        SaveLoadManager& save = StartScene();
+        engine::FrameLoop::StepFixed(1);
+        save.playerSave.currency = 555;
+        save.playerSave.SetDirty();
+        engine::FileFaults::Inject(step, engine::FaultKind::StopAfter);
+        engine::FrameLoop::StepFixed(1);
+
+        SaveLoadManager& next = StartScene();
+        EXPECT_EQ(next.playerSave.currency, step == WriteStep::Rename ? 555 : 100);
+        EXPECT_FALSE(next.playerSave.Dirty());
+        for (const std::string& name : FilesInSaveFolder())
+            EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+    }
+}
+
+// A child process saves in a loop and is killed at random moments; every time, both the file
+// and its backup load.
+TEST_F(SaveFolderTest, WriterKilledAtRandomMomentsNeverLeavesAnUnloadableSave) {
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveLoadManager& save = StartScene();
+            for (int i = 0;; ++i) {
+                save.playerSave.currency = i;
+                save.playerSave.currentCollectionList.emplace_back("A", i);  // files grow
+                save.playerSave.SetDirty();
+                engine::FrameLoop::StepFixed(1);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 120));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        for (const char* name : {"PlayerData.dat", "PlayerData.dat.bak"}) {
+            if (!engine::File::Exists(PathOf(name))) continue;
+            PlayerSave record;
+            const game::SaveFileRead read = game::ReadSaveFile(PathOf(name), kPassword, record);
+            EXPECT_EQ(read.status, game::SaveFileRead::Status::Loaded)
+                << name << " round " << round << ": " << read.reason;
+        }
+    }
+    EXPECT_TRUE(engine::File::Exists(PathOf("PlayerData.dat")));
+}
+
+TEST_F(SaveFolderTest, AutoSaveRaisesOnAutoSaveOnlyWhenEnabled) {
+    int raised = 0;
+    engine::Subscription subscription = SaveLoadManager::OnAutoSave.Subscribe([&] { ++raised; });
+    StartScene({.autoSaveEnabled = false, .autoSaveTimer = 0.5f});
+    engine::FrameLoop::StepFixed(70);
+    EXPECT_EQ(raised, 0);
+
+    StartScene({.autoSaveEnabled = true, .autoSaveTimer = 0.5f});
+    engine::FrameLoop::StepFixed(20);
+    EXPECT_EQ(raised, 0);
+    engine::FrameLoop::StepFixed(50);  // 70 frames of 1/60 s: past 0.5 s and 1 s
+    EXPECT_EQ(raised, 2);
+}
+
+TEST_F(SaveFolderTest, PasswordIsASetting) {
+    SaveLoadManager& save = StartScene({.password = "another"});
+    engine::FrameLoop::StepFixed(1);
+    EXPECT_THAT(Stored("Settings.dat", "another"), StartsWith("{\"setDirty\""));
+    EXPECT_THROW(Stored("Settings.dat", kPassword), engine::Error);
+    EXPECT_EQ(save.Pass(), "another");
+    EXPECT_EQ(kPassword, "Qx7mPw3#Lk9!Rv2");
+}
+
+}  // namespace
