@@ -1,0 +1,174 @@
+#include "screens/ScreenSprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
+
+namespace game::ScreenSprites {
+
+namespace {
+
+using engine::Color;
+using glm::vec2;
+
+// Colour and signed distance (pixels, negative inside) of the picture at a pixel centre.
+struct Sample {
+    float distance;
+    Color color;
+};
+using Shader = std::function<Sample(vec2 p)>;
+
+std::shared_ptr<engine::Sprite> Draw(int width, int height, const Shader& shade,
+                                     glm::vec4 border = glm::vec4(0), const char* name = "") {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Sample s = shade({x + 0.5f, y + 0.5f});
+            const float coverage = std::clamp(0.5f - s.distance, 0.0f, 1.0f);
+            std::uint8_t* px = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                px[c] = static_cast<std::uint8_t>(std::clamp(s.color[c], 0.0f, 1.0f) * 255 + 0.5f);
+            px[3] = static_cast<std::uint8_t>(coverage * std::clamp(s.color.a, 0.0f, 1.0f) * 255 +
+                                              0.5f);
+        }
+    }
+    auto texture = std::make_shared<engine::Texture>(width, height, std::move(rgba));
+    return engine::Sprite::FromTexture(std::move(texture), border, name);
+}
+
+float RoundedBox(vec2 p, vec2 center, vec2 halfSize, float radius) {
+    const vec2 q = glm::abs(p - center) - halfSize + radius;
+    return glm::length(glm::max(q, vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+float Disc(vec2 p, vec2 center, float radius) {
+    return glm::length(p - center) - radius;
+}
+
+// Distance to a convex or star polygon by the crossing rule (sign) and nearest edge (size).
+float Polygon(vec2 p, const std::vector<vec2>& v) {
+    float d = glm::dot(p - v[0], p - v[0]);
+    bool inside = false;
+    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        const vec2 e = v[j] - v[i];
+        const vec2 w = p - v[i];
+        const vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+        d = std::min(d, glm::dot(b, b));
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) inside = !inside;
+    }
+    return (inside ? -1.0f : 1.0f) * std::sqrt(d);
+}
+
+constexpr Color kWhite{1, 1, 1, 1};
+
+template <class F>
+std::shared_ptr<engine::Sprite> Cached(F make) {
+    static std::shared_ptr<engine::Sprite> sprite = make();
+    return sprite;
+}
+
+std::shared_ptr<engine::Sprite> MakeFlag(Color cloth) {
+    const Color pole{0.35f, 0.25f, 0.16f, 1};
+    return Draw(64, 64, [cloth, pole](vec2 p) {
+        const float poleD = RoundedBox(p, {14, 34}, {3, 28}, 2);
+        const float clothD = Polygon(p, {{17, 8}, {56, 18}, {17, 32}});
+        const float knobD = Disc(p, {14, 6}, 4);
+        const float d = std::min({poleD, clothD, knobD});
+        return Sample{d, clothD <= std::min(poleD, knobD) ? cloth : pole};
+    });
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Sprite> RoundedRect() {
+    return Cached([] {
+        return Draw(
+            64, 64,
+            [](vec2 p) {
+                return Sample{RoundedBox(p, {32, 32}, {32, 32}, 24), kWhite};
+            },
+            glm::vec4(28), "RoundedRect");
+    });
+}
+
+std::shared_ptr<engine::Sprite> Circle() {
+    return Cached([] {
+        return Draw(96, 96, [](vec2 p) { return Sample{Disc(p, {48, 48}, 47), kWhite}; });
+    });
+}
+
+std::shared_ptr<engine::Sprite> Star() {
+    return Cached([] {
+        std::vector<vec2> points;
+        for (int i = 0; i < 10; ++i) {
+            const float a = -std::numbers::pi_v<float> / 2 + i * std::numbers::pi_v<float> / 5;
+            const float r = i % 2 == 0 ? 46.0f : 19.0f;
+            points.push_back(vec2(48, 51) + r * vec2(std::cos(a), std::sin(a)));
+        }
+        return Draw(96, 96, [points](vec2 p) { return Sample{Polygon(p, points) - 1.5f, kWhite}; });
+    });
+}
+
+std::shared_ptr<engine::Sprite> PlayArrow() {
+    return Cached([] {
+        return Draw(96, 96, [](vec2 p) {
+            return Sample{Polygon(p, {{24, 12}, {84, 48}, {24, 84}}) - 4, kWhite};
+        });
+    });
+}
+
+std::shared_ptr<engine::Sprite> Coin() {
+    return Cached([] {
+        const Color rim{0.80f, 0.52f, 0.06f, 1};
+        const Color face = kGold;
+        const Color mark{0.93f, 0.64f, 0.10f, 1};
+        return Draw(96, 96, [=](vec2 p) {
+            const float outer = Disc(p, {48, 48}, 46);
+            const float inner = Disc(p, {48, 48}, 36);
+            const float notch = RoundedBox(p, {48, 48}, {7, 20}, 5);
+            Color c = inner < 0 ? (notch < 0 ? mark : face) : rim;
+            return Sample{outer, c};
+        });
+    });
+}
+
+std::shared_ptr<engine::Sprite> Gem() {
+    return Cached([] {
+        const Color light{0.62f, 0.55f, 1.0f, 1};
+        const Color dark{0.36f, 0.24f, 0.86f, 1};
+        return Draw(96, 96, [=](vec2 p) {
+            const float d = Polygon(p, {{28, 14}, {68, 14}, {88, 38}, {48, 86}, {8, 38}});
+            const bool top = p.y < 38;
+            const bool facet = std::abs(p.x - 48) < (top ? 14.0f : (86 - p.y) * 0.35f);
+            return Sample{d, top ? light : (facet ? light : dark)};
+        });
+    });
+}
+
+std::shared_ptr<engine::Sprite> OpponentFlag() {
+    return Cached([] { return MakeFlag(kOpponentColor); });
+}
+
+std::shared_ptr<engine::Sprite> PlayerFlag() {
+    return Cached([] { return MakeFlag(kPlayerColor); });
+}
+
+std::shared_ptr<engine::Sprite> Glow() {
+    return Cached([] {
+        return Draw(64, 64, [](vec2 p) {
+            const float r = glm::length(p - vec2(32)) / 32;
+            const float a = std::clamp(1 - r, 0.0f, 1.0f);
+            return Sample{-1, Color(1, 1, 1, a * a)};
+        });
+    });
+}
+
+}  // namespace game::ScreenSprites

@@ -1,0 +1,38 @@
+#pragma once
+// ScreenSprites: the procedural pictures of the match screens, drawn once on first use and
+// shared. White shapes are tinted by their Image's colour; the coin, gem and flags carry their own
+// colours. Edges are antialiased from signed distances, so they stay smooth when scaled.
+#include <memory>
+
+#include "engine/render/Color.h"
+
+namespace engine {
+struct Sprite;
+}
+
+namespace game::ScreenSprites {
+
+// A white rounded rectangle with a nine-slice border, for panels, bars and buttons.
+std::shared_ptr<engine::Sprite> RoundedRect();
+// A white disc.
+std::shared_ptr<engine::Sprite> Circle();
+// A white five-pointed star.
+std::shared_ptr<engine::Sprite> Star();
+// A white right-pointing triangle (the play symbol).
+std::shared_ptr<engine::Sprite> PlayArrow();
+// A gold coin with a rim and a notch.
+std::shared_ptr<engine::Sprite> Coin();
+// A blue-violet gem.
+std::shared_ptr<engine::Sprite> Gem();
+// A pennant on a pole, in the opponent's or the player's colour.
+std::shared_ptr<engine::Sprite> OpponentFlag();
+std::shared_ptr<engine::Sprite> PlayerFlag();
+// A soft white glow fading out from the centre.
+std::shared_ptr<engine::Sprite> Glow();
+
+// The factions' colours, shared with the world's materials.
+inline constexpr engine::Color kPlayerColor{0.16f, 0.45f, 0.95f, 1};
+inline constexpr engine::Color kOpponentColor{0.88f, 0.20f, 0.18f, 1};
+inline constexpr engine::Color kGold{1.0f, 0.78f, 0.18f, 1};
+
+}  // namespace game::ScreenSprites
