@@ -1,0 +1,386 @@
+#include "content/ScreensBuilder.h"
+
+#include <string>
+
+#include "audio/AudioData.h"
+#include "audio/ButtonSoundPlayer.h"
+#include "content/Registry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "match/GameDesign.h"
+#include "placement/Slot.h"
+#include "placement/SlotsController.h"
+#include "presentation/Billboard.h"
+#include "screens/ButtonAction.h"
+#include "screens/CardGraphics.h"
+#include "screens/CoinsCounter.h"
+#include "screens/Diagnostics.h"
+#include "screens/EndMatchUI.h"
+#include "screens/LevelTitle.h"
+#include "screens/PlayStageButton.h"
+#include "screens/ProgressBar.h"
+#include "screens/ScreenSprites.h"
+#include "screens/TutorialUI.h"
+#include "screens/UnitCoinsObtained.h"
+#include "screens/UnitStarsUI.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::RectTransform;
+using engine::Text;
+using engine::Transform;
+using glm::vec2;
+namespace sprites = ScreenSprites;
+
+constexpr Color kPanelDark{0.07f, 0.09f, 0.16f, 0.72f};
+constexpr Color kCardFace{0.97f, 0.93f, 0.84f, 1};
+constexpr Color kCardEdge{0.45f, 0.31f, 0.17f, 1};
+constexpr Color kButtonGreen{0.22f, 0.72f, 0.30f, 1};
+constexpr Color kButtonBlue{0.18f, 0.50f, 0.92f, 1};
+constexpr Color kTextDark{0.16f, 0.11f, 0.07f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+// --- element helpers: every element is a RectTransform placed in its parent -----------------
+
+GameObject* Element(const char* name, Transform* parent, vec2 anchor, vec2 pivot, vec2 position,
+                    vec2 size) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<RectTransform>().Place(anchor, pivot, position, size);
+    return go;
+}
+
+GameObject* Stretched(const char* name, Transform* parent, float inset = 0) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<RectTransform>().Stretch(inset);
+    return go;
+}
+
+Image& AddImage(GameObject* go, std::shared_ptr<engine::Sprite> sprite, Color color,
+                bool sliced = false) {
+    Image& image = go->AddComponent<Image>();
+    image.SetSprite(std::move(sprite));
+    image.SetColor(color);
+    if (sliced) image.type = Image::Type::Sliced;
+    image.preserveAspect = !sliced;
+    return image;
+}
+
+Image& Panel(GameObject* go, Color color) {
+    return AddImage(go, sprites::RoundedRect(), color, true);
+}
+
+Text& AddText(GameObject* go, std::string text, float size, Color color, bool bold = true) {
+    Text& label = go->AddComponent<Text>();
+    label.SetText(std::move(text));
+    label.fontSize = size;
+    label.bold = bold;
+    label.SetColor(color);
+    return label;
+}
+
+// A label with a soft dark copy behind it, so white text reads over the bright battlefield.
+Text& ShadowedText(GameObject* go, std::string text, float size, Color color) {
+    GameObject* shadow = Stretched("Shadow", &go->transform());
+    shadow->GetComponent<RectTransform>()->SetAnchoredPosition({4, 5});
+    AddText(shadow, text, size, {0, 0, 0, 0.55f});
+    GameObject* front = Stretched("Label", &go->transform());
+    return AddText(front, std::move(text), size, color);
+}
+
+const AudioData* Cue(const char* name) {
+    const AudioData* const* cue = Registry<const AudioData*>::Find(name);
+    return cue ? *cue : nullptr;
+}
+
+// Every button clicks audibly.
+engine::Button& AddButton(GameObject* go, Color color) {
+    Panel(go, color);
+    engine::Button& button = go->AddComponent<engine::Button>();
+    go->AddComponent<ButtonSoundPlayer>().audioData = Cue("click");
+    return button;
+}
+
+// --- the parts of the screen ------------------------------------------------------------------
+
+void BuildTop(Transform* canvas) {
+    GameObject* title = Element("LevelTitle", canvas, {0.5f, 0}, {0.5f, 0}, {0, 36}, {700, 80});
+    LevelTitle& levelTitle = title->AddComponent<LevelTitle>();
+    levelTitle.titleText = &ShadowedText(title, "", 60, kWhite);
+
+    // Progress bar: a dark track, the blue fill, a flag between two buildings' sections, the
+    // player's marker travelling along it and the boss castle at its end.
+    GameObject* bar = Element("ProgressBar", canvas, {0.5f, 0}, {0.5f, 0}, {0, 170}, {760, 40});
+    Panel(bar, kPanelDark);
+    GameObject* fill = Stretched("Fill", &bar->transform(), 6);
+    Image& fillImage = AddImage(fill, sprites::RoundedRect(), sprites::kPlayerColor, true);
+    fillImage.type = Image::Type::Filled;
+    fillImage.fillMethod = Image::FillMethod::Horizontal;
+    fillImage.SetFillAmount(0);
+    GameObject* flags = Stretched("Flags", &bar->transform());
+    GameObject* goal =
+        Element("Goal", &bar->transform(), {1, 0.5f}, {0.5f, 0.75f}, {0, 0}, {84, 84});
+    AddImage(goal, sprites::OpponentFlag(), kWhite);
+    GameObject* icon =
+        Element("PlayerIcon", &bar->transform(), {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {70, 70});
+    AddImage(icon, sprites::Circle(), kWhite);
+    GameObject* iconInner = Stretched("Inner", &icon->transform(), 9);
+    AddImage(iconInner, sprites::Circle(), sprites::kPlayerColor);
+
+    ProgressBar& progress = bar->AddComponent<ProgressBar>();
+    progress.barBackground = bar->GetComponent<RectTransform>();
+    progress.barFill = &fillImage;
+    progress.playerIcon = icon->GetComponent<RectTransform>();
+    progress.opponentFlagsContainer = &flags->transform();
+    progress.playerFlagSprite = sprites::PlayerFlag();
+    progress.opponentFlag = engine::ObjectTemplate("OpponentFlag", [] {
+        GameObject* flag = GameObject::Create("OpponentFlag");
+        flag->AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.3f, 0.8f}, {0, 0}, {76, 76});
+        AddImage(flag, sprites::OpponentFlag(), kWhite);
+        GameObject* number =
+            Element("Number", &flag->transform(), {0.3f, 1}, {0.5f, 0}, {0, 4}, {60, 44});
+        AddText(number, "", 34, kWhite);
+        return flag;
+    });
+
+    // Coins: a pill at the top left with the coin and the amount.
+    GameObject* coins = Element("Coins", canvas, {0, 0}, {0, 0}, {28, 250}, {250, 92});
+    Panel(coins, kPanelDark);
+    GameObject* coinIcon =
+        Element("CoinIcon", &coins->transform(), {0, 0.5f}, {0, 0.5f}, {8, 0}, {78, 78});
+    AddImage(coinIcon, sprites::Coin(), kWhite);
+    GameObject* amount =
+        Element("Amount", &coins->transform(), {0, 0.5f}, {0, 0.5f}, {96, 0}, {146, 80});
+    Text& coinsText = AddText(amount, "0", 56, sprites::kGold);
+    coinsText.alignment = Text::HAlign::Left;
+    CoinsCounter& counter = coins->AddComponent<CoinsCounter>();
+    counter.coinsText = &coinsText;
+    counter.unitsCoinsObtainedTemplate = engine::ObjectTemplate("UnitCoinsObtained", [] {
+        GameObject* label = GameObject::Create("UnitCoinsObtained");
+        label->AddComponent<RectTransform>().Place({0, 0}, {0.5f, 0.5f}, {0, 0}, {220, 80});
+        engine::CanvasGroup& group = label->AddComponent<engine::CanvasGroup>();
+        group.blocksRaycasts = false;
+        GameObject* icon =
+            Element("Coin", &label->transform(), {0, 0.5f}, {0, 0.5f}, {10, 0}, {56, 56});
+        AddImage(icon, sprites::Coin(), kWhite).raycastTarget = false;
+        GameObject* text =
+            Element("Text", &label->transform(), {0, 0.5f}, {0, 0.5f}, {72, 0}, {150, 70});
+        Text& t = ShadowedText(text, "", 52, sprites::kGold);
+        t.alignment = Text::HAlign::Left;
+        for (Text* part : {text->transform().GetChild(0)->gameObject().GetComponent<Text>(), &t})
+            part->alignment = Text::HAlign::Left;
+        UnitCoinsObtained& coins = label->AddComponent<UnitCoinsObtained>();
+        coins.coinsText = &t;
+        coins.canvasGroup = &group;
+        return label;
+    });
+}
+
+void BuildMiddle(Transform* canvas, SlotsController& slots) {
+    GameObject* tutorial =
+        Element("TutorialText", canvas, {0.5f, 0}, {0.5f, 0.5f}, {0, 560}, {900, 120});
+    TutorialUI& tutorialUi = tutorial->AddComponent<TutorialUI>();
+    tutorialUi.textComp = &ShadowedText(tutorial, "", 72, kWhite);
+    GameObject* handStart =
+        Element("NoUnitsFrom", canvas, {0.5f, 1}, {0.5f, 0.5f}, {0, -200}, {10, 10});
+    tutorialUi.noUnitsFrom = &handStart->transform();
+
+    GameObject* full =
+        Element("GridFullMessage", canvas, {0.5f, 1}, {0.5f, 0.5f}, {0, -470}, {560, 100});
+    Panel(full, {0.78f, 0.16f, 0.14f, 0.92f}).raycastTarget = false;
+    AddText(Stretched("Text", &full->transform()), "The grid is full!", 48, kWhite);
+    slots.gridFullMessage = full;
+}
+
+void BuildPlayButton(Transform* canvas) {
+    // Anchored to the right edge: pivot x 0 puts the button just off screen, 1 on screen.
+    GameObject* play = Element("PlayButton", canvas, {1, 1}, {0, 0.5f}, {-24, -470}, {340, 140});
+    AddButton(play, kButtonGreen);
+    GameObject* arrow =
+        Element("Arrow", &play->transform(), {0, 0.5f}, {0, 0.5f}, {26, 0}, {84, 84});
+    AddImage(arrow, sprites::PlayArrow(), kWhite).raycastTarget = false;
+    Text& label = ShadowedText(
+        Element("Label", &play->transform(), {0, 0.5f}, {0, 0.5f}, {110, 0}, {210, 100}), "FIGHT!",
+        60, kWhite);
+    label.raycastTarget = false;
+    play->AddComponent<PlayStageButton>();
+}
+
+GameObject* BuildSlot(Transform* container, int index, float x) {
+    const std::string name = "Slot" + std::to_string(index);
+    GameObject* slot =
+        Element(name.c_str(), container, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {300, 320});
+    // The face catches the pointer so drags that start on a card reach the bar.
+    Panel(slot, kCardEdge);
+    GameObject* face = Stretched("Face", &slot->transform(), 8);
+    Panel(face, kCardFace).raycastTarget = false;
+
+    CardGraphics& card = slot->AddComponent<CardGraphics>();
+    GameObject* icon =
+        Element("Icon", &slot->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {250, 250});
+    card.icon = &AddImage(icon, nullptr, kWhite);
+    card.icon->raycastTarget = false;
+    card.uiGrayscaleMat =
+        std::make_shared<engine::Material>(engine::Shader::Get(engine::ShaderKind::UIGreyscale));
+
+    GameObject* cost =
+        Element("Cost", &slot->transform(), {0.5f, 1}, {0.5f, 0.5f}, {0, -4}, {210, 78});
+    Panel(cost, {0.12f, 0.10f, 0.08f, 0.9f}).raycastTarget = false;
+    GameObject* coin = Element("Coin", &cost->transform(), {0, 0.5f}, {0, 0.5f}, {8, 0}, {62, 62});
+    AddImage(coin, sprites::Coin(), kWhite).raycastTarget = false;
+    GameObject* costText =
+        Element("Text", &cost->transform(), {0, 0.5f}, {0, 0.5f}, {76, 0}, {126, 70});
+    card.usageCostText = &AddText(costText, "", 50, sprites::kGold);
+    card.usageCostText->alignment = Text::HAlign::Left;
+    card.usageCostContainer = cost;
+
+    GameObject* uses =
+        Element("Uses", &slot->transform(), {1, 0}, {0.5f, 0.5f}, {-30, 30}, {90, 60});
+    Panel(uses, kButtonBlue).raycastTarget = false;
+    card.usagesLeftText = &AddText(Stretched("Text", &uses->transform()), "", 38, kWhite);
+    card.usagesLeftContainer = uses;
+
+    slot->AddComponent<Slot>().index = index;
+    return slot;
+}
+
+SlotsController& BuildSlotBar(Transform* canvas) {
+    GameObject* bar = Element("SlotBar", canvas, {0.5f, 1}, {0.5f, 1}, {0, 0}, {1080, 390});
+    Panel(bar, kPanelDark);
+    GameObject* container =
+        Element("Slots", &bar->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4}, {1000, 340});
+    for (int i = 0; i < MatchManager::kSlotCount; ++i)
+        BuildSlot(&container->transform(), i, (i - 1) * 335.0f);
+    SlotsController& controller = bar->AddComponent<SlotsController>();
+    controller.slotsContainer = &container->transform();
+    return controller;
+}
+
+// A popup: a dimmed backdrop over the whole screen whose first child is the panel.
+GameObject* Popup(const char* name, Transform* canvas, GameObject*& panel, Color headerColor,
+                  const char* header) {
+    GameObject* popup = Stretched(name, canvas);
+    AddImage(popup, nullptr, {0, 0, 0, 0.55f});
+    panel = Element("Panel", &popup->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {820, 760});
+    Panel(panel, {0.98f, 0.95f, 0.88f, 1});
+    GameObject* ribbon =
+        Element("Header", &panel->transform(), {0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {900, 170});
+    Panel(ribbon, headerColor);
+    ShadowedText(Stretched("Title", &ribbon->transform()), header, 96, kWhite);
+    return popup;
+}
+
+void BuildPopups(Transform* canvas) {
+    EndMatchUI& end = canvas->gameObject().AddComponent<EndMatchUI>();
+    end.winSFX = Cue("win");
+    end.loseSFX = Cue("lose");
+
+    GameObject* winPanel = nullptr;
+    end.winPopup = Popup("WinPopup", canvas, winPanel, {0.95f, 0.66f, 0.12f, 1}, "VICTORY!");
+    for (int i = 0; i < 3; ++i) {
+        const float x = (i - 1) * 170.0f;
+        const float size = i == 1 ? 190.0f : 150.0f;
+        GameObject* star = Element("Star", &winPanel->transform(), {0.5f, 0}, {0.5f, 0.5f},
+                                   {x, i == 1 ? 210.0f : 235.0f}, {size, size});
+        AddImage(star, sprites::Star(), sprites::kGold);
+    }
+    GameObject* reward =
+        Element("Reward", &winPanel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {460, 140});
+    Panel(reward, {0.20f, 0.15f, 0.32f, 0.9f});
+    AddImage(Element("Gem", &reward->transform(), {0, 0.5f}, {0, 0.5f}, {24, 0}, {110, 110}),
+             sprites::Gem(), kWhite);
+    GameObject* rewardLabel =
+        Element("Text", &reward->transform(), {0, 0.5f}, {0, 0.5f}, {150, 0}, {290, 120});
+    end.rewardText = &AddText(rewardLabel, "+0", 84, kWhite);
+    GameObject* next = Element("NextButton", &winPanel->transform(), {0.5f, 1}, {0.5f, 0.5f},
+                               {0, -110}, {460, 140});
+    AddButton(next, kButtonGreen);
+    ShadowedText(Stretched("Label", &next->transform()), "NEXT", 66, kWhite);
+
+    GameObject* defeatPanel = nullptr;
+    end.defeatPopup = Popup("DefeatPopup", canvas, defeatPanel, {0.62f, 0.14f, 0.16f, 1}, "DEFEAT");
+    Text& message =
+        AddText(Element("Message", &defeatPanel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20},
+                        {700, 260}),
+                "Your army has fallen.\nGather your forces\nand try again!", 54, kTextDark, false);
+    message.lineSpacing = 1.15f;
+    GameObject* retry = Element("RetryButton", &defeatPanel->transform(), {0.5f, 1}, {0.5f, 0.5f},
+                                {0, -110}, {460, 140});
+    AddButton(retry, kButtonBlue);
+    ShadowedText(Stretched("Label", &retry->transform()), "RETRY", 66, kWhite);
+
+    EndMatchUI* endUi = &end;
+    next->AddComponent<ButtonAction>().action = [endUi] { endUi->NextButton(); };
+    retry->AddComponent<ButtonAction>().action = [endUi] { endUi->RetryButton(); };
+}
+
+void BuildDiagnostics(Transform* canvas) {
+    GameObject* fps = Element("FpsLabel", canvas, {1, 0}, {1, 0}, {-20, 20}, {260, 50});
+    Diagnostics& diagnostics = canvas->gameObject().AddComponent<Diagnostics>();
+    diagnostics.fpsText = &AddText(fps, "", 36, {0.7f, 1, 0.7f, 1}, false);
+    diagnostics.fpsText->alignment = Text::HAlign::Right;
+    diagnostics.showFps = GameDesign::config && GameDesign::config->debugShowFPS;
+}
+
+}  // namespace
+
+void BuildMatchScreens() {
+    GameObject* root = GameObject::Create("MatchCanvas");
+    root->AddComponent<RectTransform>();
+    engine::Canvas& canvas = root->AddComponent<engine::Canvas>();
+    canvas.sortingOrder = 10;
+    Transform* t = &root->transform();
+
+    BuildTop(t);
+    BuildPlayButton(t);
+    SlotsController& slots = BuildSlotBar(t);
+    BuildMiddle(t, slots);
+    BuildPopups(t);
+    BuildDiagnostics(t);
+}
+
+const engine::ObjectTemplate& UnitGroupOverlayTemplate() {
+    static const engine::ObjectTemplate overlay("UnitGroupGraphic", [] {
+        // A world-space canvas above the group, turned to the camera; the stars panel below it
+        // keeps a scale of 1 so the merge hint can grow it to 1.4.
+        GameObject* root = GameObject::Create("UnitGroupGraphic");
+        root->AddComponent<RectTransform>().SetSizeDelta({400, 220});
+        engine::Canvas& canvas = root->AddComponent<engine::Canvas>();
+        canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
+        root->transform().SetLocalPosition({0, 3.2f, 0});
+        root->transform().SetLocalScale(glm::vec3(0.011f));
+        root->AddComponent<Billboard>();
+
+        GameObject* panel = Stretched("Stars", &root->transform());
+        UnitStarsUI& stars = panel->AddComponent<UnitStarsUI>();
+        GameObject* glow =
+            Element("LevelUp", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 300});
+        stars.levelUpImage = &AddImage(glow, sprites::Glow(), {1, 1, 1, 0});
+        stars.levelUpImage->preserveAspect = false;
+        GameObject* name =
+            Element("Name", &panel->transform(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {400, 80});
+        stars.nameText = &ShadowedText(name, "", 58, kWhite);
+        for (int i = 0; i < 3; ++i) {
+            GameObject* star = Element("Star", &panel->transform(), {0.5f, 1}, {0.5f, 1},
+                                       {(i - 1) * 110.0f, 0}, {110, 110});
+            AddImage(star, sprites::Star(), sprites::kGold);
+            stars.stars.push_back(star);
+        }
+        return root;
+    });
+    return overlay;
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+// ScreensBuilder: the portrait match screens, built into the game scene in code.
+//
+//   top      level title, progress bar with a flag between buildings, coin counter
+//   middle   tutorial label, "grid is full" message, floating "+N" coin labels
+//   bottom   play button sliding in from the right, card slot bar with three cards
+//   popups   victory (gem reward, NextButton) and defeat (RetryButton)
+//
+// Layout is in reference units of a 1080x1920 screen; the canvas scales it to the window.
+// Objects the player presses are named (PlayButton, RetryButton, NextButton, Slot0..Slot2) so
+// scripts can find them.
+#include "engine/core/ObjectTemplate.h"
+
+namespace game {
+
+// Builds the screen canvas and every match screen component. Call once per scene, after the
+// match manager exists.
+void BuildMatchScreens();
+
+// The stars-and-name overlay shown over a dragged unit group (UnitManager::unitGroupGraphic).
+const engine::ObjectTemplate& UnitGroupOverlayTemplate();
+
+}  // namespace game
