@@ -1,0 +1,98 @@
+#include "units/HealthBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "units/Damageable.h"
+
+namespace game {
+
+void HealthBar::Awake() {
+    target_ = GetComponentInParent<Damageable>(true);
+    canvasGroup_ = GetComponent<engine::CanvasGroup>();
+    if (!canvasGroup_) canvasGroup_ = &gameObject().AddComponent<engine::CanvasGroup>();
+    if (target_) {
+        healthReset_ =
+            target_->OnHealthReset.Subscribe([this](float c, float m) { SetValue(c, m); });
+        activated_ = target_->OnActivated.Subscribe([this] { ApplyStyle(); });
+        healthChanged_ =
+            target_->OnHealthChanged.Subscribe([this](float c, float m) { ShowChange(c, m); });
+        die_ = target_->OnDie.Subscribe([this] { Hide(); });
+    }
+    canvasGroup_->alpha = 0;
+}
+
+void HealthBar::OnDestroy() {
+    if (fillImage) engine::Tweens::Kill(fillImage);
+    if (damageImage) engine::Tweens::Kill(damageImage);
+    engine::Tweens::Kill(canvasGroup_);
+    healthReset_.Unsubscribe();
+    activated_.Unsubscribe();
+    healthChanged_.Unsubscribe();
+    die_.Unsubscribe();
+}
+
+float HealthBar::Width(float maxHealth) const {
+    const float from = static_cast<float>(maxHealthRange.min);
+    const float to = static_cast<float>(maxHealthRange.max);
+    const float t = to == from ? 0.0f : std::clamp((maxHealth - from) / (to - from), 0.0f, 1.0f);
+    return xSizeRange.min + (xSizeRange.max - xSizeRange.min) * t;
+}
+
+bool HealthBar::IsVisible() const {
+    return gameObject().ActiveInHierarchy() && canvasGroup_->alpha > 0;
+}
+
+void HealthBar::ApplyStyle() {
+    auto it = styles.find(target_->Faction());
+    if (it == styles.end()) return;
+    if (borderImage) borderImage->SetColor(it->second.borderColor);
+    if (fillImage) fillImage->SetColor(it->second.fillColor);
+    if (damageImage) damageImage->SetColor(it->second.damageColor);
+}
+
+void HealthBar::SetValue(float current, float maximum) {
+    const float share = maximum > 0 ? current / maximum : 0.0f;
+    if (fillImage) fillImage->SetFillAmount(share);
+    if (damageImage) damageImage->SetFillAmount(share);
+    transform().SetLocalScale({Width(maximum), 1, 1});
+}
+
+void HealthBar::ShowChange(float current, float maximum) {
+    if (engine::Tweens::IsTweening(canvasGroup_)) engine::Tweens::Kill(canvasGroup_);
+    if (canvasGroup_->alpha <= 0) canvasGroup_->alpha = 1;
+    const float width = Width(maximum);
+    if (std::abs(transform().LocalScale().x - width) > 0.01f)
+        engine::Tweens::ScaleX(transform(), width, 0.15f).SetEase(engine::Ease::OutSine);
+    const float share = maximum > 0 ? current / maximum : 0.0f;
+    if (engine::Image* fill = fillImage)
+        engine::Tweens::To([fill] { return fill->fillAmount(); },
+                           [fill](float v) { fill->SetFillAmount(v); }, share, 0.15f, fill)
+            .SetEase(engine::Ease::OutExpo);
+    // The lost health shows as a strip that catches up with the fill.
+    if (engine::Image* strip = damageImage)
+        engine::Tweens::To([strip] { return strip->fillAmount(); },
+                           [strip](float v) { strip->SetFillAmount(v); }, share, 0.3f, strip)
+            .SetDelay(0.1f);
+    if (deactivationRoutine_.IsRunning()) StopRoutine(deactivationRoutine_);
+    deactivationRoutine_ = StartRoutine(DeactivationRoutine());
+}
+
+engine::Routine HealthBar::DeactivationRoutine() {
+    co_await engine::Seconds{deactivationTime};
+    deactivationRoutine_ = {};
+    engine::CanvasGroup* group = canvasGroup_;
+    engine::Tweens::To([group] { return group->alpha; }, [group](float v) { group->alpha = v; },
+                       0.0f, 0.4f, group)
+        .SetEase(engine::Ease::OutSine);
+}
+
+void HealthBar::Hide() {
+    gameObject().SetActive(false);
+}
+
+}  // namespace game

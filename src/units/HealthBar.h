@@ -1,0 +1,64 @@
+#pragma once
+// HealthBar: a world-space bar above an entity. Hidden until the entity's health first changes;
+// then visible, the fill moving to the new share and a trailing damage strip catching up behind
+// it, until deactivationTime seconds after the last change, when it fades out. Its width grows
+// with the entity's maximum health. Gone (inactive) from the entity's death on.
+#include <map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/render/Color.h"
+#include "foundation/Range.h"
+#include "units/Faction.h"
+
+namespace engine {
+class CanvasGroup;
+class Image;
+}  // namespace engine
+
+namespace game {
+
+class Damageable;
+
+class HealthBar : public engine::Component {
+public:
+    struct Style {
+        engine::Color borderColor{1, 1, 1, 1};
+        engine::Color fillColor{1, 1, 1, 1};
+        engine::Color damageColor{1, 1, 1, 1};
+    };
+
+    // Stored with the template.
+    float deactivationTime = 2;
+    RangeInt maxHealthRange{10, 200};  // maximum health mapped onto...
+    RangeFloat xSizeRange{0.2f, 2};    // ...bar widths (horizontal scale)
+    std::map<Faction, Style> styles;   // a faction without a style keeps the template's colours
+    engine::Image* borderImage = nullptr;
+    engine::Image* fillImage = nullptr;
+    engine::Image* damageImage = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Width for a maximum health, clamped to xSizeRange.
+    float Width(float maxHealth) const;
+    bool IsVisible() const;
+
+private:
+    void ApplyStyle();
+    void SetValue(float current, float maximum);
+    void ShowChange(float current, float maximum);
+    void Hide();
+    engine::Routine DeactivationRoutine();
+
+    Damageable* target_ = nullptr;
+    engine::CanvasGroup* canvasGroup_ = nullptr;
+    engine::RoutineHandle deactivationRoutine_;
+    engine::Subscription healthReset_;
+    engine::Subscription activated_;
+    engine::Subscription healthChanged_;
+    engine::Subscription die_;
+};
+
+}  // namespace game
