@@ -47,8 +47,8 @@ public:
     static bool IsBuilt();
     static void Clear();
 
-    // The nearest point of the mesh to `point` within `maxDistance` (horizontally and
-    // vertically). False when there is none.
+    // The nearest point of the mesh to `point` within `maxDistance` horizontally (and half a unit
+    // more vertically: the mesh may lie up to a voxel above its ground). False when there is none.
     static bool SamplePosition(glm::vec3 point, float maxDistance, glm::vec3& hit);
 
     // Length of the shortest walkable path between two points (both snapped onto the mesh), or

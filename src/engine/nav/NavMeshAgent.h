@@ -14,8 +14,6 @@
 // others make room. Every agent still avoids colliding with every other.
 //
 // Time: moves by Time::DeltaTime (scaled); nothing moves while time is paused.
-#include <cstdint>
-
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -32,9 +30,10 @@ public:
     bool SetDestination(glm::vec3 target);
     glm::vec3 Destination() const { return destination_; }
     bool HasPath() const { return hasDestination_; }
-    // Paths are planned at once; kept for callers that wait on planning.
-    bool PathPending() const { return false; }
-    // Distance left along the path to the destination (0 without one).
+    // A path to the destination is being planned (during the next Navigation phase).
+    bool PathPending() const;
+    // Distance left along the path to the destination (0 without one); the straight distance
+    // while the path is pending.
     float RemainingDistance() const;
     // Forgets the destination; the agent slows to a halt.
     void ResetPath();
@@ -79,6 +78,8 @@ private:
     friend class NavCrowd;
     void PushParams();
     void RequestMove();
+    // After the crowd moved the agent: turn towards the motion, stop within stopping distance.
+    void AfterMove(float dt);
 
     float speed_ = 3.5f;
     float acceleration_ = 8.0f;
@@ -91,10 +92,11 @@ private:
     bool stopped_ = false;
     bool hasDestination_ = false;
     bool inWorld_ = false;
+    bool arrived_ = false;
+    bool warnedFull_ = false;
     int crowdIndex_ = -1;
     glm::vec3 destination_{0};
     glm::vec3 lastWritten_{0};  // where the agent last put its object (detects moves by hand)
-    std::uint32_t slot_ = 0;
 };
 
 }  // namespace engine

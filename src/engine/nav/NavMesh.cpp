@@ -1,0 +1,342 @@
+#include "engine/nav/NavMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+#include <glm/geometric.hpp>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavMeshAgent.h"
+
+namespace engine {
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxPathPolys = 512;
+
+struct RecastDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+template <class T>
+using RecastPtr = std::unique_ptr<T, RecastDeleter>;
+
+bool Fail(const char* what) {
+    Log::Error("NavMesh.Build: {}; the previous navmesh is kept", what);
+    return false;
+}
+
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+
+}  // namespace
+
+NavCrowd& NavCrowd::Get() {
+    // Never destroyed: agents outliving static destruction at exit still find it.
+    static NavCrowd& crowd = *new NavCrowd;
+    return crowd;
+}
+
+NavCrowd::NavCrowd() {
+    navigationPhase_ = FrameLoop::AddSystem(FramePhase::Navigation, [this] { Step(); });
+    reset_ = FrameLoop::OnReset().Subscribe([this] {
+        for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
+        agents_.clear();
+        Clear();
+    });
+}
+
+void NavCrowd::Clear() {
+    for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
+    dtFreeCrowd(crowd_);
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+    delete filter_;
+    crowd_ = nullptr;
+    query_ = nullptr;
+    mesh_ = nullptr;
+    filter_ = nullptr;
+}
+
+bool NavCrowd::Build(const NavMeshSource& src) {
+    const NavMeshSettings& s = src.settings;
+    if (!Finite(src.min.x) || !Finite(src.min.y) || !Finite(src.max.x) || !Finite(src.max.y) ||
+        !Finite(src.groundHeight) || src.max.x <= src.min.x || src.max.y <= src.min.y)
+        return Fail("the walkable rectangle is empty");
+    if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f) || !(s.agentRadius >= 0) ||
+        !(s.agentHeight > 0) || s.maxAgents <= 0 || !(s.maxAgentRadius > 0))
+        return Fail("the build settings are out of range");
+    const float width = src.max.x - src.min.x, depth = src.max.y - src.min.y;
+    if (width / s.cellSize > 20000 || depth / s.cellSize > 20000)
+        return Fail("the rectangle has too many cells for the cell size");
+
+    rcContext ctx(false);
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = 45;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(0.4f / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = 6 * cfg.cs;
+    cfg.detailSampleMaxError = cfg.ch;
+    const float y = src.groundHeight;
+    cfg.bmin[0] = src.min.x - 2 * cfg.cs;
+    cfg.bmin[1] = y - 1;
+    cfg.bmin[2] = src.min.y - 2 * cfg.cs;
+    cfg.bmax[0] = src.max.x + 2 * cfg.cs;
+    cfg.bmax[1] = y + s.agentHeight + 1;
+    cfg.bmax[2] = src.max.y + 2 * cfg.cs;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    RecastPtr<rcHeightfield> hf(rcAllocHeightfield());
+    if (!hf ||
+        !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return Fail("out of memory for the heightfield");
+    const float verts[] = {src.min.x, y, src.min.y, src.min.x, y, src.max.y,
+                           src.max.x, y, src.max.y, src.max.x, y, src.min.y};
+    const int tris[] = {0, 1, 2, 0, 2, 3};
+    const unsigned char areas[] = {RC_WALKABLE_AREA, RC_WALKABLE_AREA};
+    if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *hf, cfg.walkableClimb))
+        return Fail("could not rasterize the ground");
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+
+    RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+        return Fail("could not build the compact heightfield");
+    // Obstacles are cut out before the erosion, so agents keep their radius from them too.
+    for (const NavObstacle& o : src.obstacles) {
+        if (!Finite(o.center.x) || !Finite(o.center.z) || !Finite(o.size.x) || !Finite(o.size.z)) {
+            Log::Warning("NavMesh.Build: an obstacle with a non-finite centre or size is skipped");
+            continue;
+        }
+        const glm::vec3 h = glm::abs(o.size) * 0.5f;
+        float footprint[12];
+        const glm::vec3 corners[4] = {
+            {-h.x, 0, -h.z}, {-h.x, 0, h.z}, {h.x, 0, h.z}, {h.x, 0, -h.z}};
+        for (int i = 0; i < 4; ++i) {
+            glm::vec3 p = o.rotation * corners[i];
+            footprint[i * 3 + 0] = o.center.x + p.x;
+            footprint[i * 3 + 1] = y;
+            footprint[i * 3 + 2] = o.center.z + p.z;
+        }
+        rcMarkConvexPolyArea(&ctx, footprint, 4, y - 1, y + s.agentHeight + 1, RC_NULL_AREA, *chf);
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+        return Fail("could not erode the walkable area");
+    if (!rcBuildDistanceField(&ctx, *chf) ||
+        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return Fail("could not build regions");
+    RecastPtr<rcContourSet> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        return Fail("could not build contours");
+    RecastPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
+        return Fail("could not build polygons");
+    if (pmesh->npolys == 0) return Fail("nothing walkable is left once obstacles are cut out");
+    RecastPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *dmesh))
+        return Fail("could not build the detail mesh");
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = kWalkFlag;
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = cfg.walkableClimb * cfg.ch;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize))
+        return Fail("could not create the navmesh data");
+
+    dtNavMesh* mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        dtFreeNavMesh(mesh);
+        return Fail("could not initialise the navmesh");
+    }
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    dtCrowd* crowd = dtAllocCrowd();
+    if (!query || dtStatusFailed(query->init(mesh, 4096)) || !crowd ||
+        !crowd->init(s.maxAgents, s.maxAgentRadius, mesh)) {
+        dtFreeCrowd(crowd);
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+        return Fail("could not initialise the crowd");
+    }
+    // Medium quality adaptive sampling: good avoidance at a cost that suits hundreds of agents.
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &avoid);
+
+    Clear();
+    mesh_ = mesh;
+    query_ = query;
+    crowd_ = crowd;
+    filter_ = new dtQueryFilter;
+    filter_->setIncludeFlags(kWalkFlag);
+    maxAgentRadius_ = s.maxAgentRadius;
+    for (NavMeshAgent* a : agents_) Join(*a);
+    return true;
+}
+
+bool NavCrowd::Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& hit,
+                       unsigned int* polyRef) const {
+    if (!query_ || !Finite(point.x) || !Finite(point.y) || !Finite(point.z)) return false;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query_->findNearestPoly(&point.x, &halfExtents.x, filter_, &ref, nearest)) ||
+        !ref)
+        return false;
+    hit = {nearest[0], nearest[1], nearest[2]};
+    if (polyRef) *polyRef = ref;
+    return true;
+}
+
+float NavCrowd::PathLength(glm::vec3 from, glm::vec3 to) const {
+    const glm::vec3 extents(50, 50, 50);
+    glm::vec3 a, b;
+    dtPolyRef ra = 0, rb = 0;
+    if (!Nearest(from, extents, a, &ra) || !Nearest(to, extents, b, &rb)) return -1;
+    dtPolyRef path[kMaxPathPolys];
+    int count = 0;
+    const dtStatus status =
+        query_->findPath(ra, rb, &a.x, &b.x, filter_, path, &count, kMaxPathPolys);
+    if (dtStatusFailed(status) || count == 0 || dtStatusDetail(status, DT_PARTIAL_RESULT))
+        return -1;
+    float straight[kMaxPathPolys * 3];
+    int corners = 0;
+    if (dtStatusFailed(query_->findStraightPath(&a.x, &b.x, path, count, straight, nullptr, nullptr,
+                                                &corners, kMaxPathPolys)))
+        return -1;
+    float length = 0;
+    for (int i = 1; i < corners; ++i) length += dtVdist(&straight[(i - 1) * 3], &straight[i * 3]);
+    return length;
+}
+
+void NavCrowd::Add(NavMeshAgent& agent) {
+    agents_.push_back(&agent);
+    if (crowd_) Join(agent);
+}
+
+void NavCrowd::Remove(NavMeshAgent& agent) {
+    Leave(agent);
+    std::erase(agents_, &agent);
+}
+
+bool NavCrowd::Join(NavMeshAgent& agent) {
+    if (!crowd_) return false;
+    if (agent.crowdIndex_ >= 0) Leave(agent);
+    glm::vec3 snapped;
+    if (!Nearest(agent.transform().Position(), glm::vec3(20, 20, 20), snapped)) return false;
+    dtCrowdAgentParams params{};
+    agent.crowdIndex_ = crowd_->addAgent(&snapped.x, &params);
+    if (agent.crowdIndex_ < 0) {
+        if (!agent.warnedFull_)
+            Log::Warning("NavMeshAgent on '{}': the crowd is full", agent.gameObject().Name());
+        agent.warnedFull_ = true;
+        return false;
+    }
+    agent.PushParams();
+    agent.transform().SetPosition(snapped);
+    agent.lastWritten_ = snapped;
+    agent.RequestMove();
+    return true;
+}
+
+void NavCrowd::Leave(NavMeshAgent& agent) {
+    if (agent.crowdIndex_ >= 0 && crowd_) crowd_->removeAgent(agent.crowdIndex_);
+    agent.crowdIndex_ = -1;
+}
+
+void NavCrowd::Step() {
+    if (!crowd_) return;
+    for (NavMeshAgent* a : agents_) {
+        if (a->crowdIndex_ < 0) {
+            Join(*a);
+            continue;
+        }
+        const glm::vec3 p = a->transform().Position();
+        if (glm::distance(p, a->lastWritten_) > 1e-4f) a->Warp(p);  // moved by hand
+    }
+    const float dt = Time::DeltaTime();
+    if (dt <= 0) return;
+    crowd_->update(dt, nullptr);
+    for (NavMeshAgent* a : agents_) {
+        if (a->crowdIndex_ < 0) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+        const glm::vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
+        Transform& t = a->transform();
+        t.SetPosition(pos);
+        a->lastWritten_ = t.Position();
+        a->AfterMove(dt);
+    }
+}
+
+bool NavMesh::Build(const NavMeshSource& source) {
+    return NavCrowd::Get().Build(source);
+}
+bool NavMesh::IsBuilt() {
+    return NavCrowd::Get().Built();
+}
+void NavMesh::Clear() {
+    NavCrowd::Get().Clear();
+}
+
+bool NavMesh::SamplePosition(glm::vec3 point, float maxDistance, glm::vec3& hit) {
+    if (!(maxDistance >= 0)) return false;
+    glm::vec3 found;
+    // The mesh lies up to a voxel above the ground it was built from: look that much higher.
+    if (!NavCrowd::Get().Nearest(point, glm::vec3(maxDistance, maxDistance + 0.5f, maxDistance),
+                                 found))
+        return false;
+    if (glm::distance(glm::vec2(found.x, found.z), glm::vec2(point.x, point.z)) > maxDistance)
+        return false;
+    hit = found;
+    return true;
+}
+
+float NavMesh::PathLength(glm::vec3 from, glm::vec3 to) {
+    return NavCrowd::Get().PathLength(from, to);
+}
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#include "engine/nav/NavMeshAgent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavCrowd.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxPriority = 999999;
+// How far off the mesh a destination may lie and still snap onto it.
+const glm::vec3 kDestinationExtents(100, 50, 100);
+
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+NavMeshAgent::~NavMeshAgent() {
+    if (inWorld_) NavCrowd::Get().Remove(*this);
+}
+
+void NavMeshAgent::OnEnable() {
+    inWorld_ = true;
+    NavCrowd::Get().Add(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+    inWorld_ = false;
+    NavCrowd::Get().Remove(*this);
+}
+
+void NavMeshAgent::PushParams() {
+    dtCrowd* crowd = NavCrowd::Get().crowd();
+    if (crowdIndex_ < 0 || !crowd) return;
+    dtCrowdAgentParams p{};
+    p.radius = std::min(radius_, NavCrowd::Get().AgentRadiusLimit());
+    p.height = height_;
+    p.maxAcceleration = acceleration_;
+    p.maxSpeed = speed_;
+    p.collisionQueryRange = p.radius * 12;
+    p.pathOptimizationRange = p.radius * 30;
+    p.separationWeight = 2.0f * static_cast<float>(avoidancePriority_) / kMaxPriority;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    crowd->updateAgentParameters(crowdIndex_, &p);
+}
+
+void NavMeshAgent::RequestMove() {
+    dtCrowd* crowd = NavCrowd::Get().crowd();
+    if (crowdIndex_ < 0 || !crowd) return;
+    if (!hasDestination_ || stopped_ || arrived_) {
+        crowd->resetMoveTarget(crowdIndex_);
+        return;
+    }
+    glm::vec3 snapped;
+    unsigned int ref = 0;
+    if (NavCrowd::Get().Nearest(destination_, kDestinationExtents, snapped, &ref))
+        crowd->requestMoveTarget(crowdIndex_, ref, &snapped.x);
+}
+
+bool NavMeshAgent::SetDestination(glm::vec3 target) {
+    glm::vec3 snapped;
+    if (!Finite(target) || !NavCrowd::Get().Nearest(target, kDestinationExtents, snapped))
+        return false;
+    destination_ = snapped;
+    hasDestination_ = true;
+    arrived_ = false;
+    RequestMove();
+    return true;
+}
+
+void NavMeshAgent::ResetPath() {
+    hasDestination_ = false;
+    RequestMove();
+}
+
+float NavMeshAgent::RemainingDistance() const {
+    if (!hasDestination_) return 0;
+    dtCrowd* crowd = NavCrowd::Get().crowd();
+    const glm::vec3 here = transform().Position();
+    if (crowdIndex_ < 0 || !crowd || arrived_ || PathPending())
+        return glm::distance(here, destination_);
+    const dtCrowdAgent* ag = crowd->getAgent(crowdIndex_);
+    float length = 0;
+    glm::vec3 from(ag->npos[0], ag->npos[1], ag->npos[2]);
+    for (int i = 0; i < ag->ncorners; ++i) {
+        const glm::vec3 corner(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1],
+                               ag->cornerVerts[i * 3 + 2]);
+        length += glm::distance(from, corner);
+        from = corner;
+        if (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) return length;
+    }
+    return length + glm::distance(from, destination_);
+}
+
+bool NavMeshAgent::PathPending() const {
+    dtCrowd* crowd = NavCrowd::Get().crowd();
+    if (crowdIndex_ < 0 || !crowd) return false;
+    const unsigned char state = crowd->getAgent(crowdIndex_)->targetState;
+    return state == DT_CROWDAGENT_TARGET_REQUESTING ||
+           state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+void NavMeshAgent::SetIsStopped(bool stopped) {
+    if (stopped_ == stopped) return;
+    stopped_ = stopped;
+    RequestMove();
+}
+
+void NavMeshAgent::SetSpeed(float speed) {
+    speed_ = std::isfinite(speed) ? std::max(0.0f, speed) : 0.0f;
+    PushParams();
+}
+
+void NavMeshAgent::SetAcceleration(float acceleration) {
+    acceleration_ = std::isfinite(acceleration) ? std::max(0.0f, acceleration) : 0.0f;
+    PushParams();
+}
+
+void NavMeshAgent::SetRadius(float radius) {
+    radius_ = std::isfinite(radius) ? std::max(0.01f, radius) : 0.5f;
+    PushParams();
+}
+
+void NavMeshAgent::SetHeight(float height) {
+    height_ = std::isfinite(height) ? std::max(0.01f, height) : 2.0f;
+    PushParams();
+}
+
+void NavMeshAgent::SetStoppingDistance(float distance) {
+    stoppingDistance_ = std::isfinite(distance) ? std::max(0.0f, distance) : 0.0f;
+}
+
+void NavMeshAgent::SetAvoidancePriority(int priority) {
+    avoidancePriority_ = std::clamp(priority, 0, kMaxPriority);
+    PushParams();
+}
+
+glm::vec3 NavMeshAgent::Velocity() const {
+    dtCrowd* crowd = NavCrowd::Get().crowd();
+    if (crowdIndex_ < 0 || !crowd) return glm::vec3(0);
+    const dtCrowdAgent* ag = crowd->getAgent(crowdIndex_);
+    return {ag->vel[0], ag->vel[1], ag->vel[2]};
+}
+
+void NavMeshAgent::SetVelocity(glm::vec3 velocity) {
+    dtCrowd* crowd = NavCrowd::Get().crowd();
+    if (crowdIndex_ < 0 || !crowd || !Finite(velocity)) return;
+    dtCrowdAgent* ag = crowd->getEditableAgent(crowdIndex_);
+    dtVcopy(ag->vel, &velocity.x);
+    dtVcopy(ag->nvel, &velocity.x);
+    dtVcopy(ag->dvel, &velocity.x);
+}
+
+bool NavMeshAgent::Warp(glm::vec3 position) {
+    glm::vec3 snapped;
+    if (!inWorld_ || !NavCrowd::Get().Nearest(position, glm::vec3(20, 20, 20), snapped))
+        return false;
+    transform().SetPosition(snapped);
+    return NavCrowd::Get().Join(*this);
+}
+
+void NavMeshAgent::AfterMove(float dt) {
+    if (hasDestination_ && !stopped_ && !arrived_ && stoppingDistance_ > 0 &&
+        RemainingDistance() <= stoppingDistance_) {
+        arrived_ = true;
+        RequestMove();
+    }
+    if (!updateRotation_) return;
+    const glm::vec3 v = Velocity();
+    const float speed2 = v.x * v.x + v.z * v.z;
+    if (speed2 < 1e-4f) return;
+    const glm::quat facing = glm::angleAxis(std::atan2(v.x, v.z), glm::vec3(0, 1, 0));
+    const glm::quat now = transform().Rotation();
+    const float angle = glm::angle(glm::normalize(glm::inverse(now) * facing));
+    const float step = glm::radians(angularSpeed_) * dt;
+    transform().SetRotation(angle <= step || angle < 1e-5f ? facing
+                                                           : glm::slerp(now, facing, step / angle));
+}
+
+}  // namespace engine
