@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/io/DataFolder.h"
+#include "engine/platform/Platform.h"
 #include "progress/SaveTool.h"
 
 #include <unistd.h>
@@ -89,6 +90,30 @@ std::filesystem::path FindContentRoot() {
     return std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content";
 }
 
+void RegisterScenes() {
+    engine::SceneManager::RegisterScene(0, [] { engine::GameObject::Create("Game"); });
+}
+
+int RunWindowed(engine::Platform& platform) {
+    while (!platform.QuitRequested()) {
+        platform.PumpEvents();
+        engine::FrameLoop::Step(platform.FrameDeltaSeconds());
+        platform.Present();
+    }
+    return 0;
+}
+
+// Headless: --frames N steps N fixed frames (60 when not given); --script runs a script instead.
+int RunHeadless(engine::Platform& platform, const Options& options) {
+    const long frames = options.frames >= 0 ? options.frames : 60;
+    for (long f = 0; f < frames && !platform.QuitRequested(); ++f) {
+        platform.PumpEvents();
+        engine::FrameLoop::Step(platform.FrameDeltaSeconds());
+        platform.Present();
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,14 +127,20 @@ int main(int argc, char** argv) {
     game::SetContentRoot(FindContentRoot());
     if (!options.saveTool.empty()) return game::RunSaveTool(options.saveTool);
     try {
-        engine::SceneManager::RegisterScene(0, [] { engine::GameObject::Create("Game"); });
+        engine::PlatformOptions platformOptions;
+        platformOptions.headless = options.headless;
+        platformOptions.width = options.width;
+        platformOptions.height = options.height;
+        auto platform = engine::Platform::Create(platformOptions);
+        RegisterScenes();
         engine::SceneManager::LoadSceneNow(0);
-        const long frames = options.frames >= 0 ? options.frames : 60;
-        for (long f = 0; f < frames; ++f) engine::FrameLoop::StepFixed();
+        const int status =
+            options.headless ? RunHeadless(*platform, options) : RunWindowed(*platform);
         engine::FrameLoop::Reset();
+        return status;
     } catch (const engine::Error& e) {
         std::fprintf(stderr, "bannerfall: %s\n", e.what());
+        engine::FrameLoop::Reset();
         return 1;
     }
-    return 0;
 }
