@@ -16,6 +16,7 @@
 #include "audio/AudioKey.h"
 #include "audio/SoundEmitterVault.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 class AudioMixer;
@@ -36,7 +37,7 @@ public:
     inline static AudioManager* Instance = nullptr;
 
     // Scene data.
-    PoolData* pool = nullptr;  // pool of SoundEmitter copies
+    const PoolData* pool = nullptr;  // pool of SoundEmitter copies
     engine::AudioMixer* audioMixer = nullptr;
 
     // Plays the cue once (or looping) at `position`. None plays nothing and returns Invalid.
