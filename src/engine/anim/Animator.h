@@ -13,12 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 
+class GameObject;
 class Transform;
 
 class Animator : public Component {
@@ -62,33 +65,56 @@ public:
     bool IsPlaying() const;
 
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     friend class AnimationSystem;
     struct Playback {
         int state = -1;
-        float time = 0;  // seconds into the state's motion
+        float time = 0;     // seconds into the state's motion (state speed applied)
+        bool fresh = true;  // not advanced yet: an event at time 0 is still to fire
     };
+    struct Binding {
+        std::string path;
+        Transform* target = nullptr;
+        Ref<GameObject> object;  // the target's owner, to notice its destruction
+    };
+    struct Accumulator {
+        glm::vec3 position{0};
+        glm::quat rotation{0, 0, 0, 0};
+        glm::vec3 scale{0};
+        float positionWeight = 0, rotationWeight = 0, scaleWeight = 0;
+    };
+    struct PendingEvent {
+        const std::string* function;
+    };
+
     void Advance(float dt);
-    void AdvancePlayback(Playback& p, float dt, bool fireEvents);
+    void AdvancePlayback(Playback& p, float dt);
     void ApplyPose();
+    void AddPose(const Playback& p, float weight);
+    // The clips of a state's motion with their blend weights (at most two).
+    int Motion(int state, const AnimationClip* (&clips)[2], float (&weights)[2]) const;
     float MotionLength(int state) const;
-    void Fire(const AnimatorState& state, float from, float to);
+    float NormalizedTimeOf(const Playback& p) const;
     int FindState(std::string_view name) const;
     int FindParameter(int id) const;
-    Transform* Bind(const std::string& path);
+    int Bind(const std::string& path);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> parameters_;
     std::vector<int> parameterIds_;
+    std::vector<int> warnedIds_;
     Playback current_;
-    Playback previous_;
+    Playback previous_;  // the state fading out during a cross-fade
     bool fading_ = false;
     float fadeTime_ = 0;
     float fadeDuration_ = 0;
     float speed_ = 1;
-    std::uint32_t slot_ = 0;
     bool registered_ = false;
+    std::vector<Binding> bindings_;
+    std::vector<Accumulator> pose_;
+    std::vector<PendingEvent> pending_;
 };
 
 }  // namespace engine

@@ -28,6 +28,21 @@ struct AnimatorState {
     // exitFade seconds (e.g. "Attack" returns to "Default").
     std::string exitTo;
     float exitFade = 0.2f;
+
+    static AnimatorState Single(std::string name, std::shared_ptr<const AnimationClip> clip) {
+        AnimatorState s;
+        s.name = std::move(name);
+        s.clip = std::move(clip);
+        return s;
+    }
+    static AnimatorState Blend1D(std::string name, std::string parameter,
+                                 std::vector<BlendPoint> points) {
+        AnimatorState s;
+        s.name = std::move(name);
+        s.blendParameter = std::move(parameter);
+        s.blend = std::move(points);
+        return s;
+    }
 };
 
 struct AnimatorParameter {

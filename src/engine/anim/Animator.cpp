@@ -1,0 +1,430 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/IAnimationEventReceiver.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+// Advances every enabled animator once per frame in the Animation phase.
+class AnimationSystem {
+public:
+    static AnimationSystem& Get() {
+        // Never destroyed: animators outliving static destruction at exit still find it.
+        static AnimationSystem& system = *new AnimationSystem;
+        return system;
+    }
+    void Add(Animator& a) { animators_.push_back(&a); }
+    void Remove(Animator& a) {
+        auto it = std::find(animators_.begin(), animators_.end(), &a);
+        if (it == animators_.end()) return;
+        if (stepping_) {
+            *it = nullptr;  // compacted after the step
+            holes_ = true;
+        } else {
+            animators_.erase(it);
+        }
+    }
+
+private:
+    AnimationSystem() {
+        phase_ = FrameLoop::AddSystem(FramePhase::Animation, [this] { Step(); });
+        reset_ = FrameLoop::OnReset().Subscribe([this] { animators_.clear(); });
+    }
+    void Step() {
+        const float dt = Time::DeltaTime();
+        stepping_ = true;
+        // Animators enabled by an event handler start next frame.
+        const std::size_t count = animators_.size();
+        for (std::size_t i = 0; i < count; ++i)
+            if (Animator* a = animators_[i]) a->Advance(dt);
+        stepping_ = false;
+        if (holes_) std::erase(animators_, nullptr);
+        holes_ = false;
+    }
+    std::vector<Animator*> animators_;
+    bool stepping_ = false;
+    bool holes_ = false;
+    Subscription phase_;
+    Subscription reset_;
+};
+
+namespace {
+
+constexpr float kMinLength = 1.0f / 600.0f;
+// Passes per step beyond which events are not repeated (a step of minutes on a short loop).
+constexpr int kMaxPassesPerStep = 64;
+
+float Ease(float t, Interpolation interpolation) {
+    return interpolation == Interpolation::Smooth ? t * t * (3 - 2 * t) : t;
+}
+
+template <class Key>
+bool Segment(const std::vector<Key>& keys, float time, Interpolation interpolation, std::size_t& i,
+             float& t) {
+    if (keys.empty()) return false;
+    if (keys.size() == 1 || time <= keys.front().time) {
+        i = 0;
+        t = 0;
+        return true;
+    }
+    if (time >= keys.back().time) {
+        i = keys.size() - 1;
+        t = 0;
+        return true;
+    }
+    auto it = std::upper_bound(keys.begin(), keys.end(), time,
+                               [](float v, const Key& k) { return v < k.time; });
+    i = static_cast<std::size_t>(it - keys.begin()) - 1;
+    const float span = keys[i + 1].time - keys[i].time;
+    t = span > 0 ? Ease((time - keys[i].time) / span, interpolation) : 0;
+    return true;
+}
+
+bool SampleVector(const std::vector<VectorKey>& keys, float time, Interpolation interp,
+                  glm::vec3& out) {
+    std::size_t i;
+    float t;
+    if (!Segment(keys, time, interp, i, t)) return false;
+    out = t > 0 ? glm::mix(keys[i].value, keys[i + 1].value, t) : keys[i].value;
+    return true;
+}
+
+bool SampleRotation(const std::vector<RotationKey>& keys, float time, Interpolation interp,
+                    glm::quat& out) {
+    std::size_t i;
+    float t;
+    if (!Segment(keys, time, interp, i, t)) return false;
+    out = t > 0 ? glm::slerp(keys[i].value, keys[i + 1].value, t) : keys[i].value;
+    return true;
+}
+
+// Event handlers: every receiver on the object, else on its nearest ancestor that has any.
+void Deliver(GameObject& object, std::string_view function) {
+    for (Transform* t = &object.transform(); t; t = t->Parent()) {
+        GameObject& go = t->gameObject();
+        bool any = false;
+        for (std::size_t i = 0; i < go.Components().size(); ++i) {
+            auto* r = dynamic_cast<IAnimationEventReceiver*>(go.Components()[i].get());
+            if (!r) continue;
+            any = true;
+            r->OnAnimationEvent(function);
+        }
+        if (any) return;
+    }
+}
+
+}  // namespace
+
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+    SetController(std::move(controller));
+}
+
+Animator::~Animator() {
+    if (registered_) AnimationSystem::Get().Remove(*this);
+}
+
+void Animator::OnEnable() {
+    registered_ = true;
+    AnimationSystem::Get().Add(*this);
+}
+
+void Animator::OnDisable() {
+    registered_ = false;
+    AnimationSystem::Get().Remove(*this);
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    parameters_.clear();
+    parameterIds_.clear();
+    bindings_.clear();
+    current_ = {};
+    previous_ = {};
+    fading_ = false;
+    if (!controller_) return;
+    for (const AnimatorParameter& p : controller_->parameters) {
+        parameters_.push_back(p.defaultValue);
+        parameterIds_.push_back(StringToHash(p.name));
+    }
+    if (!controller_->states.empty()) current_ = {0, 0, true};
+}
+
+int Animator::StringToHash(std::string_view name) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return static_cast<int>(h);
+}
+
+int Animator::FindState(std::string_view name) const {
+    if (!controller_) return -1;
+    for (std::size_t i = 0; i < controller_->states.size(); ++i)
+        if (controller_->states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Animator::FindParameter(int id) const {
+    for (std::size_t i = 0; i < parameterIds_.size(); ++i)
+        if (parameterIds_[i] == id) return static_cast<int>(i);
+    return -1;
+}
+
+void Animator::Play(std::string_view state) {
+    const int index = FindState(state);
+    if (index < 0) {
+        Log::Warning("Animator on '{}': no state '{}'", gameObject().Name(), state);
+        return;
+    }
+    current_ = {index, 0, true};
+    previous_ = {};
+    fading_ = false;
+}
+
+void Animator::CrossFade(std::string_view state, float seconds) {
+    const int index = FindState(state);
+    if (index < 0) {
+        Log::Warning("Animator on '{}': no state '{}'", gameObject().Name(), state);
+        return;
+    }
+    if (!(seconds > 0)) {
+        Play(state);
+        return;
+    }
+    // A fade already running loses its outgoing state: the incoming one fades out now.
+    previous_ = current_;
+    current_ = {index, 0, true};
+    fading_ = true;
+    fadeTime_ = 0;
+    fadeDuration_ = seconds;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    const int index = FindParameter(StringToHash(name));
+    if (index >= 0) {
+        parameters_[index] = value;
+        return;
+    }
+    const int id = StringToHash(name);
+    if (std::find(warnedIds_.begin(), warnedIds_.end(), id) != warnedIds_.end()) return;
+    warnedIds_.push_back(id);
+    Log::Warning("Animator on '{}': no parameter '{}'", gameObject().Name(), name);
+}
+
+void Animator::SetFloat(int id, float value) {
+    const int index = FindParameter(id);
+    if (index >= 0) {
+        parameters_[index] = value;
+        return;
+    }
+    if (std::find(warnedIds_.begin(), warnedIds_.end(), id) != warnedIds_.end()) return;
+    warnedIds_.push_back(id);
+    Log::Warning("Animator on '{}': no parameter with id {}", gameObject().Name(), id);
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    return GetFloat(StringToHash(name));
+}
+
+float Animator::GetFloat(int id) const {
+    const int index = FindParameter(id);
+    return index >= 0 ? parameters_[index] : 0.0f;
+}
+
+const std::string& Animator::CurrentStateName() const {
+    static const std::string none;
+    return current_.state >= 0 ? controller_->states[current_.state].name : none;
+}
+
+bool Animator::IsCurrentState(std::string_view name) const {
+    return current_.state >= 0 && controller_->states[current_.state].name == name;
+}
+
+float Animator::NormalizedTime() const {
+    return NormalizedTimeOf(current_);
+}
+float Animator::TransitionWeight() const {
+    return fading_ ? std::clamp(fadeTime_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
+}
+bool Animator::IsPlaying() const {
+    return current_.state >= 0 && (NormalizedTime() <= 1 || fading_);
+}
+
+int Animator::Motion(int state, const AnimationClip* (&clips)[2], float (&weights)[2]) const {
+    const AnimatorState& s = controller_->states[state];
+    if (s.blend.empty()) {
+        if (!s.clip) return 0;
+        clips[0] = s.clip.get();
+        weights[0] = 1;
+        return 1;
+    }
+    const int param = FindParameter(StringToHash(s.blendParameter));
+    const float v = param >= 0 ? parameters_[param] : 0.0f;
+    const auto& b = s.blend;
+    if (!(v > b.front().threshold) || b.size() == 1) {
+        clips[0] = b.front().clip.get();
+        weights[0] = 1;
+        return clips[0] ? 1 : 0;
+    }
+    for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+        if (v > b[i + 1].threshold) continue;
+        const float span = b[i + 1].threshold - b[i].threshold;
+        const float t = span > 0 ? (v - b[i].threshold) / span : 1.0f;
+        int n = 0;
+        if (b[i].clip && t < 1) {
+            clips[n] = b[i].clip.get();
+            weights[n++] = 1 - t;
+        }
+        if (b[i + 1].clip && t > 0) {
+            clips[n] = b[i + 1].clip.get();
+            weights[n++] = t;
+        }
+        return n;
+    }
+    clips[0] = b.back().clip.get();
+    weights[0] = 1;
+    return clips[0] ? 1 : 0;
+}
+
+float Animator::MotionLength(int state) const {
+    const AnimationClip* clips[2];
+    float weights[2];
+    const int n = Motion(state, clips, weights);
+    float length = 0;
+    for (int i = 0; i < n; ++i) length += std::max(clips[i]->length, kMinLength) * weights[i];
+    return std::max(length, kMinLength);
+}
+
+float Animator::NormalizedTimeOf(const Playback& p) const {
+    return p.state >= 0 ? p.time / MotionLength(p.state) : 0.0f;
+}
+
+void Animator::AdvancePlayback(Playback& p, float dt) {
+    const AnimatorState& state = controller_->states[p.state];
+    const float from = NormalizedTimeOf(p);
+    p.time += dt * state.speed;
+    const float to = NormalizedTimeOf(p);
+    const bool includeStart = p.fresh;
+    p.fresh = false;
+    if (!(to >= from)) return;  // played backwards or broken: no events
+    const AnimationClip* clips[2];
+    float weights[2];
+    const int n = Motion(p.state, clips, weights);
+    for (int c = 0; c < n; ++c) {
+        const AnimationClip& clip = *clips[c];
+        if (clip.events.empty()) continue;
+        const float first = std::floor(from);
+        const int passes =
+            clip.loop ? std::min(static_cast<int>(std::floor(to) - first), kMaxPassesPerStep) : 0;
+        for (int k = 0; k <= passes; ++k) {
+            const float base = clip.loop ? first + static_cast<float>(k) : 0.0f;
+            for (const AnimationEvent& e : clip.events) {
+                const float at = base + e.normalizedTime;
+                if ((at > from || (includeStart && at == from)) && at <= to)
+                    pending_.push_back({&e.function});
+            }
+        }
+    }
+}
+
+void Animator::Advance(float dt) {
+    if (!controller_ || current_.state < 0 || !(dt >= 0)) return;
+    // Handlers may replace the controller: keep this one alive until its events are delivered.
+    const std::shared_ptr<const AnimatorController> keep = controller_;
+    const float step = dt * speed_;
+    pending_.clear();
+    if (fading_) {
+        AdvancePlayback(previous_, step);
+        fadeTime_ += step;
+    }
+    AdvancePlayback(current_, step);
+    ApplyPose();
+    if (fading_ && fadeTime_ >= fadeDuration_) {
+        fading_ = false;
+        previous_ = {};
+    }
+    const AnimatorState& state = controller_->states[current_.state];
+    if (!fading_ && !state.exitTo.empty() && NormalizedTime() >= 1) {
+        const AnimationClip* clips[2];
+        float weights[2];
+        const int n = Motion(current_.state, clips, weights);
+        if (n > 0 && !clips[0]->loop) CrossFade(state.exitTo, state.exitFade);
+    }
+    // Delivered last, so handlers see this frame's pose and may cross-fade freely.
+    for (std::size_t i = 0; i < pending_.size() && IsActiveAndEnabled(); ++i)
+        Deliver(gameObject(), *pending_[i].function);
+    pending_.clear();
+}
+
+int Animator::Bind(const std::string& path) {
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        Binding& b = bindings_[i];
+        if (b.path != path) continue;
+        if (!b.object) {  // destroyed since: look again
+            b.target = path.empty() ? &transform() : transform().Find(path);
+            b.object = b.target ? &b.target->gameObject() : nullptr;
+        }
+        return b.target ? static_cast<int>(i) : -1;
+    }
+    Transform* target = path.empty() ? &transform() : transform().Find(path);
+    bindings_.push_back({path, target, target ? &target->gameObject() : nullptr});
+    return target ? static_cast<int>(bindings_.size() - 1) : -1;
+}
+
+void Animator::AddPose(const Playback& p, float weight) {
+    if (p.state < 0 || weight <= 0) return;
+    const AnimationClip* clips[2];
+    float weights[2];
+    const int n = Motion(p.state, clips, weights);
+    const float normalized = NormalizedTimeOf(p);
+    for (int c = 0; c < n; ++c) {
+        const AnimationClip& clip = *clips[c];
+        const float w = weight * weights[c];
+        const float phase =
+            clip.loop ? normalized - std::floor(normalized) : std::clamp(normalized, 0.0f, 1.0f);
+        const float time = phase * clip.length;
+        for (const TransformTrack& track : clip.tracks) {
+            const int b = Bind(track.path);
+            if (b < 0) continue;
+            if (pose_.size() < bindings_.size()) pose_.resize(bindings_.size());
+            Accumulator& acc = pose_[b];
+            glm::vec3 v;
+            glm::quat q;
+            if (SampleVector(track.position, time, track.interpolation, v)) {
+                acc.position += v * w;
+                acc.positionWeight += w;
+            }
+            if (SampleRotation(track.rotation, time, track.interpolation, q)) {
+                if (glm::dot(acc.rotation, q) < 0) q = -q;  // blend along the short way
+                acc.rotation += q * w;
+                acc.rotationWeight += w;
+            }
+            if (SampleVector(track.scale, time, track.interpolation, v)) {
+                acc.scale += v * w;
+                acc.scaleWeight += w;
+            }
+        }
+    }
+}
+
+void Animator::ApplyPose() {
+    for (Accumulator& a : pose_) a = {};
+    const float w = TransitionWeight();
+    if (fading_) AddPose(previous_, 1 - w);
+    AddPose(current_, w);
+    for (std::size_t i = 0; i < pose_.size() && i < bindings_.size(); ++i) {
+        const Accumulator& a = pose_[i];
+        Transform* t = bindings_[i].object ? bindings_[i].target : nullptr;
+        if (!t) continue;
+        if (a.positionWeight > 0) t->SetLocalPosition(a.position / a.positionWeight);
+        if (a.rotationWeight > 0 && glm::length(a.rotation) > 1e-6f)
+            t->SetLocalRotation(glm::normalize(a.rotation));
+        if (a.scaleWeight > 0) t->SetLocalScale(a.scale / a.scaleWeight);
+    }
+}
+
+}  // namespace engine
