@@ -1,13 +1,10 @@
 #include "content/GameDesignLoader.h"
 
-#include <fstream>
+#include <map>
 #include <set>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "content/JsonReader.h"
 #include "content/Registry.h"
-#include "engine/core/Log.h"
 
 namespace game {
 
@@ -16,108 +13,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// One data file being read: names the file in every error.
-class Reader {
-public:
-    Reader(const fs::path& root, fs::path relative) : name_(relative.generic_string()) {
-        const fs::path path = root / relative;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw engine::Error(fmt::format("{}: file missing ({})", name_, path.string()));
-        std::stringstream text;
-        text << in.rdbuf();
-        root_ = json::parse(text.str(), nullptr, false);
-        if (root_.is_discarded()) throw engine::Error(fmt::format("{}: not valid JSON", name_));
-        if (!root_.is_object())
-            throw engine::Error(fmt::format("{}: expected a JSON object", name_));
-    }
-
-    const json& Root() const { return root_; }
-
-    [[noreturn]] void Fail(std::string_view field, std::string_view what) const {
-        throw engine::Error(fmt::format("{}: {}: {}", name_, field, what));
-    }
-    void Warn(std::string_view field, std::string_view what) const {
-        engine::Log::Warning("{}: {}: {}", name_, field, what);
-    }
-
-    // Reads obj[key] into out when present; `field` is the full name used in messages.
-    void Read(const json& obj, const char* key, const std::string& field, bool& out) const {
-        if (const json* v = Find(obj, key)) {
-            if (!v->is_boolean()) Fail(field, "expected true or false");
-            out = v->get<bool>();
-        }
-    }
-    void Read(const json& obj, const char* key, const std::string& field, std::int32_t& out) const {
-        if (const json* v = Find(obj, key)) {
-            if (!v->is_number_integer()) Fail(field, "expected a whole number");
-            const bool tooBig = v->is_number_unsigned() && v->get<std::uint64_t>() > INT32_MAX;
-            const auto value = v->get<std::int64_t>();
-            if (tooBig || value < INT32_MIN || value > INT32_MAX)
-                Fail(field, "number out of range");
-            out = static_cast<std::int32_t>(value);
-        }
-    }
-    void Read(const json& obj, const char* key, const std::string& field, float& out) const {
-        if (const json* v = Find(obj, key)) {
-            if (!v->is_number()) Fail(field, "expected a number");
-            out = v->get<float>();
-        }
-    }
-    void Read(const json& obj, const char* key, const std::string& field, std::string& out) const {
-        if (const json* v = Find(obj, key)) {
-            if (!v->is_string()) Fail(field, "expected a text");
-            out = v->get<std::string>();
-        }
-    }
-    // A nested object, or none when absent.
-    const json* Object(const json& obj, const char* key, const std::string& field) const {
-        const json* v = Find(obj, key);
-        if (v && !v->is_object()) Fail(field, "expected an object");
-        return v;
-    }
-    // A list of names, or none when absent.
-    std::vector<std::string> Names(const json& obj, const char* key) const {
-        std::vector<std::string> names;
-        const json* v = Find(obj, key);
-        if (!v) return names;
-        if (!v->is_array()) Fail(key, "expected a list of names");
-        for (std::size_t i = 0; i < v->size(); ++i) {
-            if (!(*v)[i].is_string()) Fail(fmt::format("{}[{}]", key, i), "expected a text");
-            names.push_back((*v)[i].get<std::string>());
-        }
-        return names;
-    }
-    // Resolves an asset name through its registry; an absent or empty name leaves `out` unset.
-    template <class T>
-    void ReadAsset(const json& obj, const char* key, const std::string& field, T& out) const {
-        std::string name;
-        Read(obj, key, field, name);
-        if (name.empty()) return;
-        const T* found = Registry<T>::Find(name);
-        if (!found) Fail(field, fmt::format("unknown name '{}'", name));
-        out = *found;
-    }
-    // Warns about members that no field reads: a misspelt field would otherwise fall back to its
-    // default silently.
-    void WarnUnknown(const json& obj, std::string_view prefix,
-                     std::initializer_list<std::string_view> known) const {
-        for (const auto& [key, value] : obj.items()) {
-            bool found = false;
-            for (std::string_view k : known) found |= k == key;
-            if (!found) Warn(fmt::format("{}{}", prefix, key), "unknown field ignored");
-        }
-    }
-
-private:
-    static const json* Find(const json& obj, const char* key) {
-        auto it = obj.find(key);
-        return it == obj.end() ? nullptr : &*it;
-    }
-    std::string name_;
-    json root_;
-};
-
-void ReadStats(const Reader& r, const json& obj, UnitSO::Stats& s) {
+void ReadStats(const JsonReader& r, const json& obj, UnitSO::Stats& s) {
     const std::string p = "stats.";
     r.Read(obj, "atk", p + "atk", s.atk);
     r.Read(obj, "health", p + "health", s.health);
@@ -143,7 +39,7 @@ void ReadStats(const Reader& r, const json& obj, UnitSO::Stats& s) {
 }
 
 std::unique_ptr<UnitSO> LoadCard(const fs::path& root, const std::string& fileName) {
-    const Reader r(root, fs::path("cards") / (fileName + ".json"));
+    const JsonReader r(root, fs::path("cards") / (fileName + ".json"));
     const json& o = r.Root();
     auto card = std::make_unique<UnitSO>();
     r.Read(o, "id", "id", card->id);
@@ -178,13 +74,12 @@ std::unique_ptr<UnitSO> LoadCard(const fs::path& root, const std::string& fileNa
 }
 
 WorldSO LoadWorld(const fs::path& root, const std::string& fileName) {
-    const Reader r(root, fs::path("worlds") / (fileName + ".json"));
+    const JsonReader r(root, fs::path("worlds") / (fileName + ".json"));
     const json& o = r.Root();
     WorldSO world;
     r.Read(o, "worldName", "worldName", world.worldName);
-    auto it = o.find("levels");
-    if (it == o.end() || !it->is_array()) r.Fail("levels", "expected a list of levels");
-    if (it->empty()) r.Fail("levels", "the world has no level");
+    const json* it = r.List(o, "levels", "levels");
+    if (!it || it->empty()) r.Fail("levels", "the world has no level");
     for (std::size_t i = 0; i < it->size(); ++i) {
         const json& lo = (*it)[i];
         const std::string p = fmt::format("levels[{}].", i);
@@ -209,7 +104,7 @@ WorldSO LoadWorld(const fs::path& root, const std::string& fileName) {
 std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     auto content = std::make_unique<GameDesignContent>();
     GameDesignSO& d = content->design;
-    const Reader r(contentRoot, "game_design.json");
+    const JsonReader r(contentRoot, "game_design.json");
     const json& o = r.Root();
 
     r.Read(o, "tutorial", "tutorial", d.tutorial);
