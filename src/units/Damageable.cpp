@@ -5,6 +5,9 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "match/GameDesign.h"
+#include "units/AreaOfEffect.h"
+#include "units/Hitbox.h"
+#include "units/Projectile.h"
 
 namespace game {
 
@@ -77,6 +80,18 @@ void Damageable::TakeDamage(float amount, Damageable* damager) {
     OnHealthChanged.Raise(curHealth, maxHealthStat_->CurrentValue());
     OnTakeDamage.Raise(amount, damager);
     if (curHealth <= 0) Die();
+}
+
+void Damageable::TriggerEnterBy(Hitbox& hitbox) {
+    const engine::GameObject& volume = hitbox.gameObject();
+    if (volume.CompareTag("Projectile")) {
+        // A projectile passes through every entity but its own target.
+        Projectile* projectile = volume.GetComponentInParent<Projectile>(true);
+        if (projectile && projectile->Target() == this) projectile->Hit();
+    } else if (volume.CompareTag("AreaOfEffect")) {
+        AreaOfEffect* area = volume.GetComponentInParent<AreaOfEffect>(true);
+        if (area && area->ShooterFaction() != faction_) TakeDamage(area->Damage(), area->Shooter());
+    }
 }
 
 void Damageable::Die() {

@@ -1,12 +1,12 @@
 #include "units/HealthBar.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "foundation/StaticMath.h"
 #include "units/Damageable.h"
 
 namespace game {
@@ -37,10 +37,9 @@ void HealthBar::OnDestroy() {
 }
 
 float HealthBar::Width(float maxHealth) const {
-    const float from = static_cast<float>(maxHealthRange.min);
-    const float to = static_cast<float>(maxHealthRange.max);
-    const float t = to == from ? 0.0f : std::clamp((maxHealth - from) / (to - from), 0.0f, 1.0f);
-    return xSizeRange.min + (xSizeRange.max - xSizeRange.min) * t;
+    return StaticMath::RemapClamped(maxHealth, static_cast<float>(maxHealthRange.min),
+                                    static_cast<float>(maxHealthRange.max), xSizeRange.min,
+                                    xSizeRange.max);
 }
 
 bool HealthBar::IsVisible() const {

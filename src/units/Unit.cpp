@@ -2,15 +2,19 @@
 
 #include <glm/geometric.hpp>
 
+#include "audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/tween/Tween.h"
+#include "foundation/PoolData.h"
 #include "match/Building.h"
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
+#include "units/AreaOfEffect.h"
 #include "units/GameUtil.h"
+#include "units/Projectile.h"
 #include "units/RegisterPoses.h"
 #include "units/UnitFsm.h"
 #include "units/UnitGraphics.h"
@@ -126,7 +130,27 @@ void Unit::OnAttackHit() {
     // A swing whose target died or stepped away is lost.
     if (GameUtil::IsDeadOrNull(victim) || !IsTargetInAttackRange()) return;
     const float damage = Atk().CurrentValue();
-    victim->TakeDamage(damage, this);
+    if (data->attackSFX && AudioManager::Instance)
+        AudioManager::Instance->PlayAudio(data->attackSFX, glm::vec3(0));
+    if (data->attackType == AttackType::Ranged) {
+        if (!data->projectilePool) return;
+        Projectile* projectile = data->projectilePool->Get<Projectile>();
+        const glm::vec3 start =
+            projectileStartTr ? projectileStartTr->Position() : transform().Position();
+        projectile->transform().SetPosition(start);
+        const glm::vec3 toTarget = victim->transform().Position() - start;
+        if (glm::dot(toTarget, toTarget) > 1e-10f)
+            projectile->transform().LookAt(start + glm::normalize(toTarget));
+        projectile->Initialize(this, victim, damage);
+    } else if (!data->stats.isAreaAtk) {
+        victim->TakeDamage(damage, this);
+    } else if (data->aoePool) {
+        AreaOfEffect* area = data->aoePool->Get<AreaOfEffect>();
+        area->transform().SetPosition(transform().Position() +
+                                      transform().Forward() * AreaForwardOffset(level) +
+                                      glm::vec3(0, AreaHeight, 0));
+        area->Initialize(this, damage, data->stats.areaAtkRange);
+    }
 }
 
 void Unit::OnBuildingDie() {
@@ -143,6 +167,7 @@ void Unit::Die() {
     Damageable::Die();
     if (registerPoses_) registerPoses_->SetPose("Idle", 1);
     stateMachine_->SetState<DeadState>();
+    if (AudioManager::Instance) AudioManager::Instance->PlayAudioDelayed(deathSFX);
 }
 
 void Unit::OnDestroy() {

@@ -36,6 +36,11 @@ class UnitVFX;
 
 class Unit : public Damageable {
 public:
+    // Where a melee area unit's burst appears: in front of it, further for larger units, and at
+    // chest height.
+    static float AreaForwardOffset(int level) { return 0.2f * level + 1.2f; }
+    static constexpr float AreaHeight = 1.4f;
+
     Unit();
     ~Unit() override;
 
