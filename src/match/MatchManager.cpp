@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "foundation/CoroutineUtility.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
@@ -97,25 +98,21 @@ void MatchManager::OnBuildingDie() {
     SetMatchState(MatchState::phaseEnded);
     BuildingManager* buildings = BuildingManager::Instance();
     if (buildings && buildings->GetBuildingToDestroy()) {
-        StartRoutine(EnterStateAfter(MatchState::phasePreStart,
-                                     GameDesign::config->upgradesSettings.upgradePopupAppearDelay));
+        CoroutineUtility::Delay(this, GameDesign::config->upgradesSettings.upgradePopupAppearDelay,
+                                [this] { SetMatchState(MatchState::phasePreStart); });
         return;
     }
     if (failed) return;
     if (SaveLoadManager::Instance) SaveLoadManager::Instance->playerSave.NextLevel();
     SetMatchState(MatchState::matchWin);
-    StartRoutine(EnterStateAfter(MatchState::matchWinUI, kWinScreenDelay));
+    CoroutineUtility::Delay(this, kWinScreenDelay,
+                            [this] { SetMatchState(MatchState::matchWinUI); });
 }
 
 void MatchManager::CheckForLevelFailed(int unitsLeft) {
     if (unitsLeft > 0 || matchState != MatchState::phasePlayed) return;
     AnalyticsManager::LevelFailed(levelProgression);
     SetMatchState(MatchState::matchFailed);
-}
-
-engine::Routine MatchManager::EnterStateAfter(MatchState state, float seconds) {
-    co_await engine::Seconds{seconds};
-    SetMatchState(state);
 }
 
 }  // namespace game

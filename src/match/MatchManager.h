@@ -12,7 +12,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/Routine.h"
 
 namespace game {
 
@@ -75,7 +74,6 @@ public:
 private:
     void OnBuildingDie();
     void CheckForLevelFailed(int unitsLeft);
-    engine::Routine EnterStateAfter(MatchState state, float seconds);
 
     std::int32_t currentMoney_ = 0;
     engine::Subscription buildingDie_;

@@ -13,6 +13,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "foundation/StaticMath.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
 #include "placement/UnitGroup.h"
@@ -25,10 +26,6 @@ namespace game {
 namespace {
 
 using MatchState = MatchManager::MatchState;
-
-float Remap(float value, float fromMin, float fromMax, float toMin, float toMax) {
-    return (value - fromMin) / (fromMax - fromMin) * (toMax - toMin) + toMin;
-}
 
 }  // namespace
 
@@ -103,9 +100,11 @@ Grid::GridCell* Grid::PosToGridCell(glm::vec3 pos) {
     const int X = gridSize.x, Y = gridSize.y;
     if (X <= 0 || Y <= 0) return nullptr;
     const float h = cellSpacing / 2;
-    const float fx = Remap(pos.x, Cell(0, 0).Pos().x - h, Cell(X - 1, 0).Pos().x + h, 0, X);
+    const float fx =
+        StaticMath::Remap(pos.x, Cell(0, 0).Pos().x - h, Cell(X - 1, 0).Pos().x + h, 0, X);
     if (fx < 0 || fx > X) return nullptr;
-    const float fz = Remap(pos.z, Cell(0, 0).Pos().z - h, Cell(0, Y - 1).Pos().z + h, 0, Y);
+    const float fz =
+        StaticMath::Remap(pos.z, Cell(0, 0).Pos().z - h, Cell(0, Y - 1).Pos().z + h, 0, Y);
     if (fz < 0 || fz > Y) return nullptr;
     const int i = std::clamp(static_cast<int>(std::floor(fx)), 0, X - 1);
     const int j = std::clamp(static_cast<int>(std::floor(fz)), 0, Y - 1);

@@ -7,6 +7,7 @@
 #include "engine/physics/Plane.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/CoroutineUtility.h"
 #include "match/GameDesignSO.h"
 #include "placement/Grid.h"
 #include "placement/Slot.h"
@@ -161,12 +162,7 @@ void SlotsController::OnPointerClick(engine::PointerEventData& eventData) {
     const glm::vec3 screen = camera->WorldToScreenPoint(cell->Pos());
     tapEventData_.position = {screen.x, screen.y};
     OnDrag(tapEventData_);
-    StartRoutine(EndTapNextFrame());
-}
-
-engine::Routine SlotsController::EndTapNextFrame() {
-    co_await engine::NextFrame{};
-    OnEndDrag(tapEventData_);
+    CoroutineUtility::FrameDelay(this, [this] { OnEndDrag(tapEventData_); });
 }
 
 void SlotsController::CancelPlacing() {

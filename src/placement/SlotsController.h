@@ -67,7 +67,6 @@ private:
     bool PlacingAllowed() const;
     void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
     void OnGridUpdated();
-    engine::Routine EndTapNextFrame();
 
     std::vector<Slot*> slots_;
     engine::PointerEventData tapEventData_;

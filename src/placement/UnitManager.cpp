@@ -1,8 +1,8 @@
 #include "placement/UnitManager.h"
 
+#include "audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "audio/AudioManager.h"
 #include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "placement/UnitGroup.h"
