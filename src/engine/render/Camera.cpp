@@ -52,14 +52,16 @@ float Camera::Aspect() const {
     return static_cast<float>(PixelWidth()) / static_cast<float>(std::max(PixelHeight(), 1));
 }
 
+// View space is the camera's own axes: x = Right, y = Up, z = Forward (left-handed), so that
+// with the world's x right and +z away from the camera, +x shows on the right of the screen.
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& t = transform();
     const glm::vec3 p = t.Position();
-    return glm::lookAt(p, p + t.Forward(), t.Up());
+    return glm::lookAtLH(p, p + t.Forward(), t.Up());
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
-    return glm::perspective(glm::radians(fieldOfView), Aspect(), nearClipPlane, farClipPlane);
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), Aspect(), nearClipPlane, farClipPlane);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {

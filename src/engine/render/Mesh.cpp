@@ -197,8 +197,9 @@ std::shared_ptr<Mesh> Mesh::Quad(glm::vec2 size) {
     const glm::vec2 h = size * 0.5f;
     // Faces -z: counter-clockwise seen from a viewer at -z.
     AddQuad(*m, {h.x, -h.y, 0}, {-h.x, -h.y, 0}, {-h.x, h.y, 0}, {h.x, h.y, 0}, {0, 0, -1});
-    // Texture rows run top first: v = 0 at the top edge.
-    for (Vertex& v : m->vertices) v.uv.y = 1 - v.uv.y;
+    // Seen from the front, u runs left to right and v top to bottom (texture rows run top
+    // first).
+    for (Vertex& v : m->vertices) v.uv = 1.0f - v.uv;
     return m;
 }
 

@@ -525,9 +525,11 @@ void RenderCamera(Camera& camera, int width, int height, bool flipY) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // Rendering into a texture stores the image top row first, like uploaded textures, so the
-    // UI samples it upright; the flip reverses the winding.
-    glFrontFace(flipY ? GL_CW : GL_CCW);
+    // Meshes wind counter-clockwise seen from outside in world terms; the left-handed view
+    // mirrors that on screen, so front faces are clockwise there. Rendering into a texture
+    // stores the image top row first, like uploaded textures, so the UI samples it upright; that
+    // flip mirrors once more.
+    glFrontFace(flipY ? GL_CCW : GL_CW);
     const Color bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, bg.a);
     glClear((camera.clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace {
+
+using namespace engine;
+
+class ParticleSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override { FrameLoop::Reset(); }
+    void TearDown() override { FrameLoop::Reset(); }
+};
+
+TEST_F(ParticleSystemTest, BurstPlaysOutAndStops) {
+    GameObject* go = GameObject::Create("Effect");
+    go->SetActive(false);
+    auto& ps = go->AddComponent<ParticleSystem>();
+    ps.bursts = {{0, 12}, {0.5f, 5}};
+    ps.duration = 1;
+    ps.startLifetime = 0.8f;
+    go->SetActive(true);  // wakes and plays
+    EXPECT_TRUE(ps.isPlaying());
+    EXPECT_EQ(ps.particleCount(), 12);
+    FrameLoop::StepFixed(33);  // 0.55 s
+    EXPECT_EQ(ps.particleCount(), 17);
+    FrameLoop::StepFixed(30);  // 1.05 s: the first burst has died, emission is over
+    EXPECT_EQ(ps.particleCount(), 5);
+    EXPECT_FALSE(ps.isEmitting());
+    EXPECT_TRUE(ps.isPlaying()) << "until the last particle is gone";
+    FrameLoop::StepFixed(21);  // 1.4 s
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_FALSE(ps.isPlaying());
+
+    ps.Play();
+    EXPECT_EQ(ps.particleCount(), 12) << "Play fires the bursts again";
+}
+
+TEST_F(ParticleSystemTest, ContinuousEmissionStopsOnStopAndColoursOverLife) {
+    GameObject* go = GameObject::Create("Smoke");
+    go->SetActive(false);
+    auto& ps = go->AddComponent<ParticleSystem>();
+    ps.bursts.clear();
+    ps.loop = true;
+    ps.rateOverTime = 30;
+    ps.startLifetime = 2;
+    ps.startColor = {1, 0, 0, 1};
+    ps.endColor = {0, 0, 1, 0};
+    go->SetActive(true);
+    FrameLoop::StepFixed(60);  // one second at 30 per second, looping past duration
+    EXPECT_NEAR(ps.particleCount(), 30, 1);
+    ps.Stop();
+    const int count = ps.particleCount();
+    FrameLoop::StepFixed(10);
+    EXPECT_LE(ps.particleCount(), count);
+    const auto& oldest = ps.particles().front();
+    const Color c = ps.ColorOf(oldest);
+    const float t = oldest.age / oldest.lifetime;
+    EXPECT_NEAR(c.r, 1 - t, 1e-4f);
+    EXPECT_NEAR(c.b, t, 1e-4f);
+    EXPECT_LT(ps.SizeOf(oldest), ps.startSize);
+}
+
+TEST_F(ParticleSystemTest, LocalParticlesTravelWithTheObjectWorldOnesStay) {
+    for (auto space :
+         {ParticleSystem::SimulationSpace::Local, ParticleSystem::SimulationSpace::World}) {
+        FrameLoop::Reset();
+        GameObject* go = GameObject::Create("Effect");
+        go->SetActive(false);
+        auto& ps = go->AddComponent<ParticleSystem>();
+        ps.simulationSpace = space;
+        ps.startSpeedMin = ps.startSpeedMax = 0;
+        ps.shapeRadius = 0;
+        ps.bursts = {{0, 1}};
+        go->SetActive(true);
+        go->transform().SetPosition({5, 0, 0});
+        const glm::vec3 p = ps.WorldPositionOf(ps.particles().at(0));
+        EXPECT_FLOAT_EQ(p.x, space == ParticleSystem::SimulationSpace::Local ? 5.0f : 0.0f);
+    }
+}
+
+}  // namespace
