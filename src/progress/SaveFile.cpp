@@ -21,7 +21,12 @@ SaveFileRead ReadSaveFile(const std::filesystem::path& path, std::string_view pa
         result.reason = error;
         return result;
     }
-    std::string_view stored = *text;
+    return ApplySaveText(*text, password, record);
+}
+
+SaveFileRead ApplySaveText(std::string_view stored, std::string_view password, SaveData& record) {
+    SaveFileRead result;
+    result.status = SaveFileRead::Status::Unreadable;
     // Text files may start with a UTF-8 byte-order mark; it is not part of the Base64.
     if (stored.starts_with("\xEF\xBB\xBF")) stored.remove_prefix(3);
 

@@ -21,4 +21,7 @@ struct SaveFileRead {
 SaveFileRead ReadSaveFile(const std::filesystem::path& path, std::string_view password,
                           SaveData& record);
 
+// The same for the stored text of a file (Loaded or Unreadable).
+SaveFileRead ApplySaveText(std::string_view stored, std::string_view password, SaveData& record);
+
 }  // namespace game

@@ -28,12 +28,18 @@ struct Tables {
     std::array<Byte, 32> rcon{};
 
     constexpr Tables() {
+        // Powers of the generator 3 reach every non-zero element, which gives each one's
+        // multiplicative inverse through its logarithm: x^-1 = 3^(255 - log x).
+        std::array<Byte, 256> power{}, logarithm{};
+        Byte g = 1;
+        for (int i = 0; i < 255; ++i) {
+            power[i] = g;
+            logarithm[g] = static_cast<Byte>(i);
+            g ^= XTime(g);
+        }
         for (int x = 0; x < 256; ++x) {
-            // Multiplicative inverse in GF(2^8) (0 maps to 0), then the affine transform.
-            Byte inverse = 0;
-            for (int y = 1; y < 256 && x != 0; ++y)
-                if (Mul(static_cast<Byte>(x), static_cast<Byte>(y)) == 1)
-                    inverse = static_cast<Byte>(y);
+            // The inverse (0 maps to 0), then the affine transform.
+            const Byte inverse = x == 0 ? 0 : power[(255 - logarithm[x]) % 255];
             Byte s = inverse;
             for (int shift = 1; shift <= 4; ++shift)
                 s ^= static_cast<Byte>((inverse << shift) | (inverse >> (8 - shift)));
