@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/ScriptRunner.h"
 #include "content/ContentPaths.h"
+#include "content/GameScene.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -90,10 +92,6 @@ std::filesystem::path FindContentRoot() {
     return std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content";
 }
 
-void RegisterScenes() {
-    engine::SceneManager::RegisterScene(0, [] { engine::GameObject::Create("Game"); });
-}
-
 int RunWindowed(engine::Platform& platform) {
     while (!platform.QuitRequested()) {
         platform.PumpEvents();
@@ -105,6 +103,7 @@ int RunWindowed(engine::Platform& platform) {
 
 // Headless: --frames N steps N fixed frames (60 when not given); --script runs a script instead.
 int RunHeadless(engine::Platform& platform, const Options& options) {
+    if (!options.script.empty()) return game::RunScript(options.script);
     const long frames = options.frames >= 0 ? options.frames : 60;
     for (long f = 0; f < frames && !platform.QuitRequested(); ++f) {
         platform.PumpEvents();
@@ -118,7 +117,7 @@ int RunHeadless(engine::Platform& platform, const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseArgs(argc, argv, options)) {
+    if (!ParseArgs(argc, argv, options) || (!options.script.empty() && !options.headless)) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
@@ -132,7 +131,7 @@ int main(int argc, char** argv) {
         platformOptions.width = options.width;
         platformOptions.height = options.height;
         auto platform = engine::Platform::Create(platformOptions);
-        RegisterScenes();
+        game::RegisterGameScene();
         engine::SceneManager::LoadSceneNow(0);
         const int status =
             options.headless ? RunHeadless(*platform, options) : RunWindowed(*platform);
