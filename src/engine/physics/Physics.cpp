@@ -22,6 +22,11 @@ std::uint64_t CellKey(int x, int z) {
            static_cast<std::uint32_t>(z);
 }
 
+std::uint32_t Mix(int x, int z) {
+    return (static_cast<std::uint32_t>(x) * 73856093u) ^
+           (static_cast<std::uint32_t>(z) * 19349663u);
+}
+
 int CellIndex(float coordinate, float cellSize) {
     return static_cast<int>(std::clamp(std::floor(coordinate / cellSize), -1e9f, 1e9f));
 }
@@ -64,6 +69,7 @@ void PhysicsWorld::Clear() {
     oversized_.clear();
     shapeDirty_.clear();
     entries_.clear();
+    bucketStart_.clear();
     oversizedSlots_.clear();
     contacts_.clear();
     found_.clear();
@@ -135,6 +141,10 @@ PhysicsWorld::CellRange PhysicsWorld::CellsOf(const WorldShape& s) const {
             CellIndex(s.boundsMax.x, cellSize), CellIndex(s.boundsMax.z, cellSize)};
 }
 
+std::uint32_t PhysicsWorld::Bucket(int x, int z) const {
+    return Mix(x, z) & bucketMask_;
+}
+
 void PhysicsWorld::Recapture(std::uint32_t slot) {
     const Collider& c = *colliders_[slot];
     versions_[slot] = c.transform().Version();
@@ -150,20 +160,38 @@ void PhysicsWorld::Recapture(std::uint32_t slot) {
 }
 
 void PhysicsWorld::Rebin() {
-    entries_.clear();
     oversizedSlots_.clear();
+    std::size_t total = 0;
     for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
         if (oversized_[slot]) {
             oversizedSlots_.push_back(slot);
             continue;
         }
         const CellRange& r = cells_[slot];
-        for (int x = r.minX; x <= r.maxX; ++x)
-            for (int z = r.minZ; z <= r.maxZ; ++z) entries_.push_back({CellKey(x, z), slot});
+        if (r.maxX >= r.minX)
+            total += static_cast<std::size_t>(r.maxX - r.minX + 1) * (r.maxZ - r.minZ + 1);
     }
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key < b.key : a.slot < b.slot;
+    std::uint32_t buckets = 16;
+    while (buckets < total) buckets <<= 1;
+    bucketMask_ = buckets - 1;
+    bucketStart_.assign(buckets + 1, 0);
+    entries_.resize(total);
+    auto forEachCell = [&](auto&& f) {
+        for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
+            if (oversized_[slot]) continue;
+            const CellRange& r = cells_[slot];
+            for (int x = r.minX; x <= r.maxX; ++x)
+                for (int z = r.minZ; z <= r.maxZ; ++z) f(slot, x, z);
+        }
+    };
+    forEachCell([&](std::uint32_t, int x, int z) { ++bucketStart_[Bucket(x, z) + 1]; });
+    for (std::uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    // Fill each bucket from its start; bucketStart_ is restored by the shift below.
+    forEachCell([&](std::uint32_t slot, int x, int z) {
+        entries_[bucketStart_[Bucket(x, z)]++] = {CellKey(x, z), slot};
     });
+    for (std::uint32_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
+    bucketStart_[0] = 0;
     rebin_ = false;
 }
 
@@ -200,12 +228,12 @@ void PhysicsWorld::ForEachNear(const CellRange& r, F&& f) {
     for (int x = r.minX; x <= r.maxX; ++x) {
         for (int z = r.minZ; z <= r.maxZ; ++z) {
             const std::uint64_t key = CellKey(x, z);
-            auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                       [](const Entry& e, std::uint64_t k) { return e.key < k; });
-            for (; it != entries_.end() && it->key == key; ++it) {
-                if (stamps_[it->slot] == stamp) continue;
-                stamps_[it->slot] = stamp;
-                f(it->slot);
+            const std::uint32_t b = Bucket(x, z);
+            for (std::uint32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e) {
+                const Entry& entry = entries_[e];
+                if (entry.key != key || stamps_[entry.slot] == stamp) continue;
+                stamps_[entry.slot] = stamp;
+                f(entry.slot);
             }
         }
     }

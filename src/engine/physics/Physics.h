@@ -33,8 +33,8 @@ public:
     // Re-reads every collider's transform now.
     static void SyncTransforms();
 
-    // Edge of the spatial hash's square cells (world units, default 2). About the size of a
-    // typical query radius works best.
+    // Edge of the spatial hash's square cells (world units, default 4). Somewhat above a typical
+    // query radius works best.
     static void SetCellSize(float size);
     static float CellSize();
 

@@ -29,7 +29,7 @@ public:
     const WorldShape& ShapeOf(const Collider& collider) const { return shapes_[collider.slot_]; }
     int Count() const { return static_cast<int>(colliders_.size()); }
     std::uint32_t NextId() { return nextId_++; }
-    float cellSize = 2.0f;
+    float cellSize = 4.0f;
 
 private:
     PhysicsWorld();
@@ -61,6 +61,7 @@ private:
     };
 
     CellRange CellsOf(const WorldShape& s) const;
+    std::uint32_t Bucket(int x, int z) const;
     void Recapture(std::uint32_t slot);
     void Rebin();
     std::uint32_t NextStamp();
@@ -80,7 +81,11 @@ private:
     std::vector<bool> oversized_;
     std::vector<bool> shapeDirty_;
 
-    std::vector<Entry> entries_;  // sorted by (key, slot)
+    // The spatial hash: entries grouped by bucket (counting sort), bucket b holding
+    // entries_[bucketStart_[b] .. bucketStart_[b + 1]); a bucket may mix several cells.
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> bucketStart_;
+    std::uint32_t bucketMask_ = 0;
     std::vector<std::uint32_t> oversizedSlots_;
     std::vector<Contact> contacts_;  // sorted by key
     std::vector<Contact> found_;
