@@ -583,7 +583,8 @@ public:
     void KillRecord(std::uint32_t index, bool complete) {
         Record& r = records[index];
         if (!r.alive) return;
-        if (!complete) {
+        // A tween whose object died before the manager noticed ends silently: its target is gone.
+        if (!complete || GuardLost(r)) {
             r.alive = false;
             return;
         }
@@ -881,6 +882,11 @@ Tween Tweens::ShakeRotation(Transform& t, float duration, glm::vec3 strength, in
     r.fadeOut = fadeOut;
     r.shakeMode = mode;
     return tween;
+}
+
+Tween Tweens::ShakeRotation(Transform& t, float duration, float strength, int vibrato,
+                            float randomness, bool fadeOut, ShakeRandomness mode) {
+    return ShakeRotation(t, duration, glm::vec3(strength), vibrato, randomness, fadeOut, mode);
 }
 
 Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end,

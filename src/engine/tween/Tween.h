@@ -155,6 +155,10 @@ public:
     static Tween ShakeRotation(Transform& transform, float duration, glm::vec3 strength,
                                int vibrato = 10, float randomness = 90, bool fadeOut = true,
                                ShakeRandomness mode = ShakeRandomness::Full);
+    // The same strength on every axis.
+    static Tween ShakeRotation(Transform& transform, float duration, float strength,
+                               int vibrato = 10, float randomness = 90, bool fadeOut = true,
+                               ShakeRandomness mode = ShakeRandomness::Full);
 
     // Any value through a getter and a setter (UI colours, fills, anchors, shader values...).
     // `owner` (may be null) is the tween's target and the object whose death kills it.

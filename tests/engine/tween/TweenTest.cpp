@@ -232,6 +232,18 @@ TEST_F(TweenTest, DestroyedTargetKillsItsTweensSilently) {
     FrameLoop::StepFixed(70);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
+
+    // Completing tweens of an object that died since the last update touches nothing of it.
+    GameObject* other = GameObject::Create("other");
+    Tween move = Tweens::MoveX(other->transform(), 1, 1).OnComplete([&] { ++calls; });
+    Sequence s = Tweens::NewSequence();
+    s.Append(Tweens::Scale(other->transform(), 2, 1).OnComplete([&] { ++calls; }));
+    FrameLoop::StepFixed(5);
+    Destroy(other);
+    FrameLoop::StepFixed(1);
+    move.Complete();
+    s.Complete();
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(TweenTest, TimeScaleOnlyReachesScaledTweens) {
