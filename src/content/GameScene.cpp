@@ -5,17 +5,20 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/AudioSetup.h"
+#include "content/BuildingTemplates.h"
 #include "content/ContentPaths.h"
 #include "content/GameDesignLoader.h"
 #include "content/LevelTemplates.h"
 #include "content/Registry.h"
 #include "content/ScreensBuilder.h"
+#include "content/UnitTemplates.h"
 #include "content/WorldDressing.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "foundation/PoolManager.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
 #include "match/MatchManager.h"
@@ -51,6 +54,14 @@ void CreateGameDesign(const GameDesignSO& design) {
 // Loads the saved records before any creation step reads them.
 void CreateSaveLoadManager() {
     engine::GameObject::Create("SaveLoadManager")->AddComponent<SaveLoadManager>();
+}
+
+// The projectiles and area bursts of the fighters, pre-filled before play.
+void CreateUnitPools() {
+    engine::GameObject* go = engine::GameObject::Create("PoolManager");
+    go->SetActive(false);  // the manager creates its pools when it wakes: list them first
+    go->AddComponent<PoolManager>().poolDatas = UnitPools();
+    go->SetActive(true);
 }
 
 void CreateMatchManagers() {
@@ -110,6 +121,8 @@ void RegisterContent() {
     static bool registered = false;
     if (registered) return;
     LoadAudioLibrary();
+    RegisterUnitTemplates();
+    RegisterBuildingTemplates();
     RegisterLevelTemplates(ContentRoot());
     registered = true;
 }
@@ -127,6 +140,7 @@ void BuildGameScene(const GameDesignSO& design, const GameSceneOptions& options)
     CreateGameDesign(design);
     CreateSaveLoadManager();
     CreateMatchManagers();
+    CreateUnitPools();
     BuildAudio();
     BuildBattlefield();
     BuildCameraRig();

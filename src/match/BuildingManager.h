@@ -6,6 +6,9 @@
 // One per game scene: a second one removes itself. Buildings register in their own Awake, so the
 // target is known in the frame the level is instantiated. The F key is a development shortcut
 // that destroys the current target at once.
+//
+// The manager also lays out the walkable ground of the level: on the first frame after buildings
+// registered, it builds the navmesh over the road around them with their walls as obstacles.
 #include <map>
 
 #include "engine/core/Component.h"
@@ -28,8 +31,16 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // Ground beyond the buildings' extent on x, behind the last (z) and before the first.
+    float sideMargin = 7;
+    float backMargin = 8;
+    float frontMargin = 30;
+
 private:
+    void BuildNavMesh();
+
     inline static BuildingManager* instance_ = nullptr;
+    std::size_t navMeshBuildings_ = 0;  // buildings the current navmesh was built around
 };
 
 }  // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+// The fighters' templates, built in code from procedural meshes: one unit group template per card
+// kind, with the arrangements of units per merge level, and the pooled projectile and area burst.
+//
+// Registered names (the card files name them):
+//   templates  "MeleeGroup", "RangedGroup", "MeleeAreaGroup", "RangedAreaGroup"
+//   pools      "ArrowPool" (Projectile), "BombPool" (Projectile), "BurstPool" (AreaOfEffect)
+// A group template finds its card at instantiation: the card of the design whose template has
+// the group template's name.
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/render/Color.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class PoolData;
+struct UnitSO;
+
+// What tells the card kinds apart on the field.
+struct UnitLook {
+    enum class Weapon { Sword, Bow, Hammer, Staff };
+    Weapon weapon = Weapon::Sword;
+    float bodyRadius = 0.35f;
+    float bodyHeight = 1.5f;
+};
+
+// One unit: volume and hurtbox, navigation agent, Unit with its brains' layer masks, loot
+// dropper, animated body (bodies and accessories per level, player materials with their opponent
+// counterparts), health bar. card may be none until the design is known (Initialize needs it).
+engine::GameObject* BuildUnit(const UnitSO* card, const UnitLook& look, engine::Transform* parent,
+                              glm::vec3 localPosition);
+
+// Registers the group templates and the pools. Runs once per process.
+void RegisterUnitTemplates();
+// The pools the scene's PoolManager must create.
+std::vector<PoolData*> UnitPools();
+
+}  // namespace game
