@@ -153,6 +153,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         parameterIds_.push_back(StringToHash(p.name));
     }
     if (!controller_->states.empty()) current_ = {0, 0, true};
+    pending_.reserve(8);  // events of one frame, so the first ones allocate nothing mid-play
 }
 
 int Animator::StringToHash(std::string_view name) {

@@ -1,0 +1,43 @@
+#pragma once
+// Counts heap allocations made through operator new, to prove that steady-state frames allocate
+// nothing. Replaces the global operator new / delete: include it in exactly one source file of a
+// test executable.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace test_alloc {
+inline std::atomic<long> count{0};
+}  // namespace test_alloc
+
+// The replacements pair malloc with free by design.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    test_alloc::count.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+// Allocations made while `f` runs.
+template <class F>
+long AllocationsDuring(F&& f) {
+    const long before = test_alloc::count.load();
+    f();
+    return test_alloc::count.load() - before;
+}
