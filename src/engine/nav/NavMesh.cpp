@@ -267,7 +267,14 @@ bool NavCrowd::Join(NavMeshAgent& agent) {
     if (!crowd_) return false;
     if (agent.crowdIndex_ >= 0) Leave(agent);
     glm::vec3 snapped;
-    if (!Nearest(agent.transform().Position(), glm::vec3(20, 20, 20), snapped)) return false;
+    if (!Nearest(agent.transform().Position(), glm::vec3(20, 20, 20), snapped)) {
+        if (!agent.warnedOffMesh_)
+            Log::Warning("NavMeshAgent on '{}': no navmesh within 20 units; it waits where it is",
+                         agent.gameObject().Name());
+        agent.warnedOffMesh_ = true;
+        return false;
+    }
+    agent.warnedOffMesh_ = false;
     dtCrowdAgentParams params{};
     agent.crowdIndex_ = crowd_->addAgent(&snapped.x, &params);
     if (agent.crowdIndex_ < 0) {

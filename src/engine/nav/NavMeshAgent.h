@@ -3,10 +3,10 @@
 // around obstacles and other agents (the navmesh crowd).
 //
 // Enabled and active, the agent is in the crowd: it snaps onto the mesh (the nearest point within
-// a few units), and each frame in FramePhase::Navigation it moves its object and turns it about y
-// to face its motion. Disabled or inactive, it leaves the crowd and moves nothing. Moving the
-// object by hand while the agent is enabled places the agent there (snapped onto the mesh).
-// Without a mesh an enabled agent waits and joins once one is built.
+// 20 units; farther off it waits, logged once), and each frame in FramePhase::Navigation it
+// moves its object and turns it about y to face its motion. Disabled or inactive, it leaves the
+// crowd and moves nothing. Moving the object by hand while the agent is enabled places the agent
+// there (snapped onto the mesh). Without a mesh an enabled agent waits and joins once one is built.
 //
 // Avoidance priority: 0 (most important) .. 999999. The crowd has no priorities of its own, so
 // the priority sets how strongly the agent steers away from its neighbours (separation weight
@@ -94,6 +94,7 @@ private:
     bool inWorld_ = false;
     bool arrived_ = false;
     bool warnedFull_ = false;
+    bool warnedOffMesh_ = false;
     int crowdIndex_ = -1;
     glm::vec3 destination_{0};
     glm::vec3 lastWritten_{0};  // where the agent last put its object (detects moves by hand)
