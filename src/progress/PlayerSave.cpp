@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 #include <algorithm>
 
+#include "analytics/AnalyticsManager.h"
 #include "engine/core/Log.h"
 #include "match/GameDesign.h"
 #include "progress/SaveJson.h"
@@ -26,10 +27,12 @@ void PlayerSave::Init() {
 void PlayerSave::NextLevel() {
     const GameDesignSO* config = GameDesign::config;
     BF_ASSERT(config && !config->worlds.empty(), "a level was won, so the design has worlds");
+    AnalyticsManager::LevelCompleted();
     levelIndex += 1;
     const WorldSO& world = config->worlds[static_cast<std::size_t>(worldIndex)];
     const std::int32_t reward = world.levels[static_cast<std::size_t>(missionIndex)].currencyReward;
     currency += reward;
+    AnalyticsManager::GemsObtained(reward);  // after the addition: it reports the new balance
     missionIndex += 1;
     if (missionIndex >= static_cast<std::int32_t>(world.levels.size())) {
         missionIndex = 0;

@@ -36,8 +36,9 @@ public:
     // gems. Does not mark the record dirty (the save component does).
     void Init() override;
 
-    // A level was won: count it, credit its gems, move on to the next level (wrapping to the
-    // next world, and after the last world to the first), and mark the record dirty.
+    // A level was won: report it, count it, credit its gems (reported with the new balance),
+    // move on to the next level (wrapping to the next world, and after the last world to the
+    // first), and mark the record dirty.
     void NextLevel();
 
     // The card in deck slot `index` (0 to 2).

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "SaveFolderFixture.h"
+#include "engine/analytics/Analytics.h"
+#include "engine/analytics/AnalyticsClient.h"
 #include "progress/SaveFile.h"
 
 namespace {
@@ -268,6 +270,26 @@ TEST_F(SaveFolderTest, AutoSaveRaisesOnAutoSaveOnlyWhenEnabled) {
     EXPECT_EQ(raised, 0);
     engine::FrameLoop::StepFixed(50);  // 70 frames of 1/60 s: past 0.5 s and 1 s
     EXPECT_EQ(raised, 2);
+}
+
+TEST_F(SaveFolderTest, NextLevelReportsTheWinThenTheRewardWithTheNewBalance) {
+    SaveLoadManager& save = StartScene();
+    engine::FrameLoop::StepFixed(1);
+    save.playerSave.missionIndex = 2;  // world 0, level 2: reward 12
+    engine::Analytics::Recorder()->Clear();
+    save.playerSave.NextLevel();
+
+    const auto& events = engine::Analytics::Recorder()->Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "level-completed");
+    EXPECT_EQ(events[1].name, "resource-flow");
+    EXPECT_EQ(events[1].fields["amount"], 12);
+    EXPECT_EQ(events[1].fields["finalAmount"], 112);
+    engine::FrameLoop::StepFixed(1);
+    EXPECT_THAT(
+        Stored("PlayerData.dat"),
+        HasSubstr(
+            R"("currency":112,"cardPurchased":0,"levelIndex":1,"worldIndex":0,"missionIndex":3,)"));
 }
 
 TEST_F(SaveFolderTest, PasswordIsASetting) {
