@@ -10,8 +10,9 @@ namespace engine {
 
 namespace {
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> all;
-    return all;
+    // Never destroyed: components may leave it during static destruction at exit.
+    static auto* all = new std::vector<Camera*>();
+    return *all;
 }
 }  // namespace
 

@@ -13,8 +13,9 @@ namespace engine {
 
 namespace {
 std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> all;
-    return all;
+    // Never destroyed: components may leave it during static destruction at exit.
+    static auto* all = new std::vector<ParticleSystem*>();
+    return *all;
 }
 
 // Effects draw their own random numbers so that particles never shift the game's seeded

@@ -6,8 +6,9 @@ namespace {
 // The draw list: swap-remove keeps enable/disable O(1); draw order within a batch does not
 // matter, and transparent draws are sorted by distance anyway.
 std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> all;
-    return all;
+    // Never destroyed: components may leave it during static destruction at exit.
+    static auto* all = new std::vector<Renderer*>();
+    return *all;
 }
 }  // namespace
 

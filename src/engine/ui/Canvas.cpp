@@ -11,8 +11,9 @@ namespace engine {
 
 namespace {
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> all;
-    return all;
+    // Never destroyed: components may leave it during static destruction at exit.
+    static auto* all = new std::vector<Canvas*>();
+    return *all;
 }
 }  // namespace
 
@@ -25,8 +26,7 @@ const std::vector<Canvas*>& Canvas::All() {
 }
 
 void Canvas::Awake() {
-    rect_ = GetComponent<RectTransform>();
-    if (!rect_) rect_ = &gameObject().AddComponent<RectTransform>();
+    rectTransform();
     detail::UiRenderer::Install();
     detail::InstallEventSystem();
 }
@@ -41,6 +41,9 @@ void Canvas::OnDisable() {
 }
 
 RectTransform& Canvas::rectTransform() const {
+    // Also usable while a template is being built, before Awake.
+    if (!rect_) rect_ = GetComponent<RectTransform>();
+    if (!rect_) rect_ = &gameObject().AddComponent<RectTransform>();
     return *rect_;
 }
 
@@ -49,7 +52,7 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::UpdateLayout(int screenWidth, int screenHeight) {
-    if (!rect_) return;
+    rectTransform();
     if (renderMode == RenderMode::ScreenSpace) {
         const float w = static_cast<float>(std::max(screenWidth, 1));
         const float h = static_cast<float>(std::max(screenHeight, 1));

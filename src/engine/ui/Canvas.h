@@ -48,7 +48,7 @@ public:
     static const std::vector<Canvas*>& All();
 
 private:
-    RectTransform* rect_ = nullptr;
+    mutable RectTransform* rect_ = nullptr;
     float scale_ = 1;
 };
 

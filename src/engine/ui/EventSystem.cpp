@@ -36,8 +36,8 @@ struct Module {
     }
 };
 Module& M() {
-    static Module m;
-    return m;
+    static Module* m = new Module();
+    return *m;
 }
 
 // The object (this or an ancestor) whose enabled component handles I, and that component.

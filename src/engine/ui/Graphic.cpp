@@ -1,19 +1,19 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 void Graphic::Awake() {
-    rect_ = GetComponent<RectTransform>();
-    if (!rect_) rect_ = &gameObject().AddComponent<RectTransform>();
+    rectTransform();
 }
 
 RectTransform& Graphic::rectTransform() const {
-    BF_ASSERT(rect_, "a UI graphic is used before its object woke");
+    // Also usable while a template is being built, before Awake.
+    if (!rect_) rect_ = GetComponent<RectTransform>();
+    if (!rect_) rect_ = &gameObject().AddComponent<RectTransform>();
     return *rect_;
 }
 

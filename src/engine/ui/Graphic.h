@@ -35,7 +35,7 @@ public:
 protected:
     Color color_ = colors::kWhite;
     std::shared_ptr<Material> material_;
-    RectTransform* rect_ = nullptr;
+    mutable RectTransform* rect_ = nullptr;
 };
 
 }  // namespace engine

@@ -236,8 +236,8 @@ struct Lists {
     Builder builder;
 };
 Lists& L() {
-    static Lists l;
-    return l;
+    static Lists* l = new Lists();
+    return *l;
 }
 
 void Emit(Builder& b, const Canvas& canvas) {

@@ -93,9 +93,10 @@ struct State {
     std::vector<Camera*> cameras;
 };
 
+// Never destroyed: meshes and textures released during static destruction still find it.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State();
+    return *s;
 }
 
 GLuint Compile(GLenum type, const char* body, bool gles) {
