@@ -28,6 +28,8 @@
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
+#include "units/Unit.h"
+#include "units/UnitState.h"
 
 namespace game {
 
@@ -382,6 +384,29 @@ ordered_json DumpSave() {
             {"deck", deck}};
 }
 
+// --- fighting units (every initialized unit of both sides, in scene order) ---
+void DumpUnits(ordered_json& state) {
+    std::vector<Unit*> found;
+    for (engine::Transform* root : engine::SceneManager::ActiveScene().Roots())
+        root->gameObject().GetComponentsInChildren(found);
+    ordered_json units = ordered_json::array();
+    int opponentsAlive = 0, playerUnitsAlive = 0;
+    for (const Unit* unit : found) {
+        if (!unit->Initialized()) continue;
+        const bool player = unit->Faction() == Faction::Player;
+        if (!unit->IsDead()) ++(player ? playerUnitsAlive : opponentsAlive);
+        const UnitState* current = unit->StateMachine().CurrentState();
+        units.push_back({{"faction", player ? "Player" : "Opponent"},
+                         {"card", unit->Data() ? unit->Data()->id : ""},
+                         {"level", unit->Level()},
+                         {"state", current ? current->ToString() : ""},
+                         {"health", unit->CurHealth()}});
+    }
+    state["opponentsAlive"] = opponentsAlive;
+    state["playerUnitsAlive"] = playerUnitsAlive;
+    state["units"] = units;
+}
+
 }  // namespace
 
 ordered_json DumpGameState() {
@@ -403,6 +428,7 @@ ordered_json DumpGameState() {
     state["grid"] = DumpGrid();
     state["buildings"] = DumpBuildings();
     state["save"] = DumpSave();
+    DumpUnits(state);
     return state;
 }
 
