@@ -308,8 +308,6 @@ public:
         }
     }
 
-    static void SetAxis(glm::vec3& v, int axis, float value) { v[axis] = value; }
-
     void Write(Record& r, glm::vec4 v, float progress) {
         Transform* t = r.transform;
         glm::vec3 p;
