@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "presentation/CameraController.h"
+#include "presentation/LevelFixture.h"
+
+using game::Building;
+using game::CameraController;
+using State = game::MatchManager::MatchState;
+
+namespace {
+
+class CameraControllerTest : public LevelFixture {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        engine::Time::SetTargetFrameRate(60);
+        engine::SceneManager::ActiveScene().Construct([this] {
+            engine::GameObject* rig = engine::GameObject::Create("Rig");
+            engine::GameObject* camera = engine::GameObject::Create("Camera", &rig->transform());
+            camera->transform().SetLocalPosition({0, 10, -5});
+            controller = &rig->AddComponent<CameraController>();
+            controller->cameraChild = &camera->transform();
+            controller->zOffsetFromTarget = 20;
+            controller->transitionTime = 1;
+            controller->zoom = -30;
+            controller->fightZoom = -18;
+            controller->fightZOffsetFromTarget = 8;
+        });
+    }
+    float RigZ() const { return controller->transform().Position().z; }
+    float Zoom() const { return controller->cameraChild->LocalPosition().z; }
+    CameraController* controller = nullptr;
+};
+
+TEST_F(CameraControllerTest, LevelStartFramesTheFirstBuildingAtOnce) {
+    BuildLevel({{30, 0}, {100, 0}});
+    Announce(State::menu, State::phasePreStart);
+    engine::FrameLoop::StepFixed(1);
+    EXPECT_FLOAT_EQ(RigZ(), 10);
+    EXPECT_FLOAT_EQ(Zoom(), -30);
+}
+
+TEST_F(CameraControllerTest, FightViewThenDriftTowardTheNextBuilding) {
+    std::vector<Building*> buildings = BuildLevel({{30, 0}, {100, 0}});
+    Announce(State::menu, State::phasePreStart);
+    Announce(State::phaseStarted, State::phasePlayed);
+    StepSeconds(3.1f);
+    EXPECT_FLOAT_EQ(RigZ(), 22);
+    EXPECT_FLOAT_EQ(Zoom(), -18);
+
+    controller->transform().SetPosition({0, 0, 0});
+    buildings[0]->TakeDamage(Building::KillDamage, nullptr);
+    Announce(State::phasePlayed, State::phaseEnded);
+    StepSeconds(0.75f);
+    EXPECT_GT(RigZ(), 0);
+    EXPECT_LT(RigZ(), 32);
+    StepSeconds(0.8f);
+    EXPECT_NEAR(RigZ(), 32, 1e-4f);  // 40% of the way to 100 - 20
+    EXPECT_FLOAT_EQ(Zoom(), -18);    // the drift leaves the zoom alone
+
+    Announce(State::phaseEnded, State::phasePreStart);
+    StepSeconds(1.1f);
+    EXPECT_FLOAT_EQ(RigZ(), 80);
+    EXPECT_FLOAT_EQ(Zoom(), -30);
+}
+
+TEST_F(CameraControllerTest, NoBuildingLeftLeavesTheRigWhereItIs) {
+    std::vector<Building*> buildings = BuildLevel({{30, 0}});
+    Announce(State::menu, State::phasePreStart);
+    engine::FrameLoop::StepFixed(1);
+    buildings[0]->TakeDamage(Building::KillDamage, nullptr);
+    for (State s : {State::phaseEnded, State::phasePreStart, State::phasePlayed}) {
+        Announce(State::phasePlayed, s);
+        StepSeconds(3.5f);
+        EXPECT_FLOAT_EQ(RigZ(), 10);
+        EXPECT_FLOAT_EQ(Zoom(), -30);
+    }
+}
+
+}  // namespace
