@@ -1,0 +1,108 @@
+// The OpenAL device for real: OpenAL Soft's wave driver mixes into a file instead of a sound
+// card, so the test can listen to what was played.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/sdl/OpenAlBackend.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::shared_ptr<AudioClip> Tone(double hz, double seconds, int rate = 22050) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(16000 * std::sin(2 * M_PI * hz * i / rate));
+    return AudioClip::FromPcm("tone", 1, rate, std::move(samples));
+}
+
+struct Heard {
+    float peak = 0;    // 0 to 1
+    double hertz = 0;  // from the zero crossings of the loud part
+};
+
+// What the first channel of a recorded file contains.
+Heard Listen(const fs::path& file) {
+    auto clip = AudioClip::LoadWav(file.string());
+    const auto& s = clip->Samples();
+    const int channels = clip->Channels();
+    Heard heard;
+    std::int64_t first = -1, last = -1, crossings = 0;
+    for (std::int64_t f = 0; f < clip->Frames(); ++f) {
+        const int v = s[static_cast<std::size_t>(f * channels)];
+        heard.peak = std::max(heard.peak, std::abs(v) / 32768.0f);
+        if (std::abs(v) > 1000) {
+            if (first < 0) first = f;
+            last = f;
+        }
+        if (f > 0 && (s[static_cast<std::size_t>((f - 1) * channels)] < 0) != (v < 0)) ++crossings;
+    }
+    if (last > first)
+        heard.hertz = crossings / 2.0 / (static_cast<double>(last - first) / clip->Frequency());
+    return heard;
+}
+
+TEST(OpenAlWaveTest, APlayedClipIsHeardUnlessTheMixerMutesIt) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "openal-wave";
+    fs::create_directories(dir);
+    const fs::path out = dir / "out.wav", conf = dir / "alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << out.string() << "\n";
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    unsetenv("ALSOFT_DRIVERS");
+
+    struct Case {
+        float masterDb;
+        bool heard;
+    };
+    for (Case c : {Case{0, true}, Case{-80, false}}) {
+        FrameLoop::Reset();
+        fs::remove(out);
+        std::string error;
+        auto device = OpenAlBackend::Open(error);
+        if (!device) GTEST_SKIP() << "OpenAL wave driver unavailable: " << error;
+        Audio::UseBackend(std::move(device));
+
+        AudioMixer mixer;
+        mixer.SetFloat("MasterVolume", c.masterDb);
+        AudioSource& source = GameObject::Create("speaker")->AddComponent<AudioSource>();
+        source.SetClip(Tone(440, 0.3));
+        source.SetOutputAudioMixerGroup(mixer.Master());
+        source.Play();
+        ASSERT_TRUE(source.IsAudible());
+        // Real time passes: the device mixes at its own pace.
+        auto last = std::chrono::steady_clock::now();
+        const auto end = last + std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const auto now = std::chrono::steady_clock::now();
+            FrameLoop::Step(std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        EXPECT_FALSE(source.IsPlaying());
+        Audio::Shutdown();  // closes the device, which completes the file
+
+        const Heard heard = Listen(out);
+        if (c.heard) {
+            EXPECT_GT(heard.peak, 0.2f);
+            EXPECT_NEAR(heard.hertz, 440, 30);
+        } else {
+            EXPECT_LT(heard.peak, 0.01f);
+        }
+    }
+    FrameLoop::Reset();
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/haptics/HapticBackend.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override { FrameLoop::Reset(); }
+    void TearDown() override { FrameLoop::Reset(); }
+
+    static PlatformOptions Headless() {
+        PlatformOptions o;
+        o.headless = true;
+        return o;
+    }
+};
+
+TEST_F(PlatformTest, HeadlessWithoutDisplayRunsOnAFixedClockWithoutDrawing) {
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    auto platform = Platform::Create(Headless());
+    EXPECT_TRUE(platform->IsHeadless());
+    EXPECT_FALSE(platform->CanRender());
+    EXPECT_EQ(Audio::BackendName(), "silent");
+    EXPECT_NE(Haptics::Recorder(), nullptr);
+    EXPECT_EQ(Screen::Width(), 540);
+    EXPECT_EQ(Screen::Height(), 960);
+
+    Time::SetTargetFrameRate(30);
+    EXPECT_DOUBLE_EQ(platform->FrameDeltaSeconds(), 1.0 / 30);
+    Input::InjectPointerDown({5, 6});
+    for (int i = 0; i < 3 && !platform->QuitRequested(); ++i) {
+        platform->PumpEvents();
+        FrameLoop::Step(platform->FrameDeltaSeconds());
+        platform->Present();
+        EXPECT_EQ(Input::GetPointerDown(), i == 0);
+    }
+    EXPECT_NEAR(Time::UnscaledTime(), 0.1, 1e-9);
+    EXPECT_FALSE(platform->Screenshot((fs::path(::testing::TempDir()) / "none.png").string()));
+    EXPECT_NE(Log::LastLine().find("no GL context"), std::string::npos);
+    platform->RequestQuit();
+    EXPECT_TRUE(platform->QuitRequested());
+}
+
+TEST_F(PlatformTest, UnusableWindowSizesAreOneClearError) {
+    for (auto [w, h] : {std::pair{0, 960}, std::pair{540, -1}, std::pair{100000, 960}}) {
+        PlatformOptions o = Headless();
+        o.width = w;
+        o.height = h;
+        try {
+            Platform::Create(o);
+            ADD_FAILURE() << w << "x" << h << " was accepted";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(std::to_string(w) + "x" + std::to_string(h)),
+                      std::string::npos);
+        }
+    }
+}
+
+std::vector<unsigned char> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t BigEndian(const std::vector<unsigned char>& b, std::size_t at) {
+    return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+}
+
+TEST_F(PlatformTest, HeadlessWithDisplayDrawsScreenshotsOffscreen) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs a display (Xvfb)";
+    PlatformOptions o = Headless();
+    o.width = 270;
+    o.height = 480;
+    auto platform = Platform::Create(o);
+    ASSERT_TRUE(platform->CanRender());
+    platform->PumpEvents();
+    FrameLoop::StepFixed(1);
+    const fs::path png = fs::path(::testing::TempDir()) / "headless-shot.png";
+    fs::remove(png);
+    ASSERT_TRUE(platform->Screenshot(png.string()));
+    const std::vector<unsigned char> bytes = ReadBytes(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+    EXPECT_EQ(BigEndian(bytes, 16), 270u);  // IHDR width and height
+    EXPECT_EQ(BigEndian(bytes, 20), 480u);
+}
+
+// Windowed: real SDL events, pushed into the queue the platform pumps.
+class WindowedTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        if (!HasDisplay()) GTEST_SKIP() << "needs a display (Xvfb)";
+        PlatformOptions o;
+        o.audio = AudioOutput::Silent;
+        o.vsync = false;
+        platform_ = Platform::Create(o);
+        // Let the X server's own first events (window mapped, pointer entered) pass.
+        for (int i = 0; i < 5; ++i) {
+            SDL_Delay(20);
+            Frame(nullptr);
+        }
+    }
+    void TearDown() override {
+        platform_.reset();
+        PlatformTest::TearDown();
+    }
+    void Frame(const std::function<void()>& push) {
+        if (push) push();
+        platform_->PumpEvents();
+        FrameLoop::Step(platform_->FrameDeltaSeconds());
+        platform_->Present();
+    }
+    std::unique_ptr<Platform> platform_;
+};
+
+void PushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    SDL_PushEvent(&e);
+}
+
+void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushKey(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowedTest, OpensAPortraitWindowWithAGlContext) {
+    EXPECT_FALSE(platform_->IsHeadless());
+    EXPECT_TRUE(platform_->CanRender());
+    EXPECT_EQ(platform_->PixelWidth(), 540);
+    EXPECT_EQ(platform_->PixelHeight(), 960);
+    Frame(nullptr);
+    EXPECT_GT(platform_->FrameDeltaSeconds(), 0);
+}
+
+TEST_F(WindowedTest, MouseAndTouchDriveThePrimaryPointer) {
+    Frame([] { PushMouse(SDL_MOUSEBUTTONDOWN, 100, 200); });
+    EXPECT_TRUE(Input::GetPointerDown());
+    EXPECT_EQ(Input::PointerPosition(), glm::vec2(100, 200));
+    Frame([] { PushMouse(SDL_MOUSEMOTION, 120, 260); });
+    EXPECT_TRUE(Input::GetPointer());
+    EXPECT_EQ(Input::PointerPosition(), glm::vec2(120, 260));
+    Frame([] { PushMouse(SDL_MOUSEBUTTONUP, 120, 260); });
+    EXPECT_TRUE(Input::GetPointerUp());
+
+    // Finger positions are fractions of the drawable area.
+    Frame([] { PushFinger(SDL_FINGERDOWN, 3, 0.5f, 0.25f); });
+    EXPECT_TRUE(Input::GetPointerDown());
+    EXPECT_EQ(Input::PointerPosition(), glm::vec2(270, 240));
+    Frame([] { PushFinger(SDL_FINGERMOTION, 3, 0.25f, 0.5f); });
+    EXPECT_EQ(Input::PointerPosition(), glm::vec2(135, 480));
+    Frame([] { PushFinger(SDL_FINGERUP, 3, 0.25f, 0.5f); });
+    EXPECT_TRUE(Input::GetPointerUp());
+
+    Frame([] { PushMouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT); });
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    EXPECT_FALSE(Input::GetPointer());
+}
+
+TEST_F(WindowedTest, KeysArriveByNameWithoutRepeats) {
+    Frame([] {
+        PushKey(SDL_KEYDOWN, SDLK_f);
+        PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    });
+    EXPECT_TRUE(Input::GetKeyDown("F"));
+    EXPECT_TRUE(Input::GetKeyDown("Escape"));
+    Frame([] { PushKey(SDL_KEYDOWN, SDLK_f, true); });
+    EXPECT_FALSE(Input::GetKeyDown("F"));
+    EXPECT_TRUE(Input::GetKey("F"));
+    Frame([] { PushKey(SDL_KEYUP, SDLK_f); });
+    EXPECT_TRUE(Input::GetKeyUp("F"));
+    // The phone's back key reads as Escape.
+    Frame([] {
+        PushKey(SDL_KEYUP, SDLK_ESCAPE);
+        PushKey(SDL_KEYDOWN, SDLK_AC_BACK);
+    });
+    EXPECT_TRUE(Input::GetKeyUp("Escape"));
+    Frame(nullptr);
+    EXPECT_TRUE(Input::GetKeyDown("Escape"));
+}
+
+TEST_F(WindowedTest, LosingFocusReleasesAndClosingQuits) {
+    Frame([] { PushMouse(SDL_MOUSEBUTTONDOWN, 10, 10); });
+    ASSERT_TRUE(Input::GetPointer());
+    Frame([] {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+    });
+    EXPECT_TRUE(Input::GetPointerUp());
+    EXPECT_FALSE(platform_->QuitRequested());
+    Frame([] {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    });
+    EXPECT_TRUE(platform_->QuitRequested());
+}
+
+}  // namespace
