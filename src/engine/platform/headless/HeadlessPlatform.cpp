@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/haptics/HapticBackend.h"
 #include "engine/platform/PlatformSetup.h"
+#include "engine/platform/SystemLibraries.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -44,6 +45,7 @@ bool HeadlessPlatform::OpenGlContext(const PlatformOptions& options) {
     }
     // A headless run is stopped like any program; SDL must not turn Ctrl-C into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SystemLibraryScope systemLibraries;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         Log::Info("headless: no GL context ({}), so frames are not drawn", SDL_GetError());
         return false;
@@ -63,6 +65,7 @@ bool HeadlessPlatform::OpenGlContext(const PlatformOptions& options) {
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
+    SystemLibraryScope systemLibraries;
     render_.Unsubscribe();
     Audio::Shutdown();
     if (window_) Graphics::Shutdown();

@@ -9,6 +9,7 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformSetup.h"
+#include "engine/platform/SystemLibraries.h"
 #include "engine/platform/sdl/SdlRumbleHaptics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -16,6 +17,7 @@
 namespace engine {
 
 SdlPlatform::SdlPlatform(const PlatformOptions& options) {
+    SystemLibraryScope systemLibraries;
     // Touches are handled as touches: no mouse events made up from them, nor the reverse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -42,6 +44,7 @@ SdlPlatform::SdlPlatform(const PlatformOptions& options) {
 }
 
 SdlPlatform::~SdlPlatform() {
+    SystemLibraryScope systemLibraries;
     render_.Unsubscribe();
     Audio::Shutdown();
     Haptics::UseBackend(nullptr);
