@@ -206,7 +206,7 @@ void BuildMiddle(Transform* canvas, SlotsController& slots) {
 
 void BuildPlayButton(Transform* canvas) {
     // Anchored to the right edge: pivot x 0 puts the button just off screen, 1 on screen.
-    GameObject* play = Element("PlayButton", canvas, {1, 1}, {0, 0.5f}, {-24, -470}, {340, 140});
+    GameObject* play = Element("PlayButton", canvas, {1, 1}, {0, 0.5f}, {0, -470}, {340, 140});
     AddButton(play, kButtonGreen);
     GameObject* arrow =
         Element("Arrow", &play->transform(), {0, 0.5f}, {0, 0.5f}, {26, 0}, {84, 84});

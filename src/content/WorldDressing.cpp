@@ -204,25 +204,29 @@ void BuildBattlefield(const BattlefieldExtent& extent) {
     Scatter(t, props, extent, rng);
 }
 
+// The framing view: the grid in the lower half above the card bar, the building whole above it.
+constexpr float kPitchDegrees = 52;
+constexpr float kZoom = -40;
+
 CameraController& BuildCameraRig() {
     GameObject* rig = GameObject::Create("CameraRig");
     GameObject* cameraObject = GameObject::Create("Main Camera", &rig->transform());
     cameraObject->SetTag("MainCamera");
     // Looking down the road from behind and above the army.
-    cameraObject->transform().SetLocalPosition({0, 0, -30});
+    cameraObject->transform().SetLocalPosition({0, 0, kZoom});
     engine::Transform* pivot = &rig->transform();
-    pivot->SetLocalRotation(glm::angleAxis(glm::radians(48.0f), vec3(1, 0, 0)));
+    pivot->SetLocalRotation(glm::angleAxis(glm::radians(kPitchDegrees), vec3(1, 0, 0)));
     engine::Camera& camera = cameraObject->AddComponent<engine::Camera>();
-    camera.fieldOfView = 42;
+    camera.fieldOfView = 40;
     camera.backgroundColor = ColorFromHex(0x9CCBEB);
 
     CameraController& controller = rig->AddComponent<CameraController>();
     controller.cameraChild = &cameraObject->transform();
-    controller.zoom = -30;
-    controller.zOffsetFromTarget = 12;
+    controller.zoom = kZoom;
+    controller.zOffsetFromTarget = 9;
     controller.transitionTime = 2;
-    controller.fightZoom = -26;
-    controller.fightZOffsetFromTarget = 8;
+    controller.fightZoom = kZoom + 4;
+    controller.fightZOffsetFromTarget = 6;
     controller.fightTransitionTime = 3;
     return controller;
 }
