@@ -31,8 +31,10 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
     Screen::SetSize(width_, height_);
     if (OpenGlContext(options)) {
         if (options.renderEveryFrame)
-            render_ = FrameLoop::AddSystem(FramePhase::Render,
-                                           [this] { Graphics::RenderOffscreen(width_, height_); });
+            render_ = FrameLoop::AddSystem(FramePhase::Render, [this] {
+                SystemLibraryScope driver;  // the GL driver compiles and keeps variants
+                Graphics::RenderOffscreen(width_, height_);
+            });
     }
     SelectAudio(options.audio, true);
     Haptics::UseBackend(nullptr);  // the recorder
@@ -91,6 +93,7 @@ bool HeadlessPlatform::Screenshot(const std::string& path) {
         Log::Error("cannot take screenshot {}: this headless run has no GL context", path);
         return false;
     }
+    SystemLibraryScope driver;
     Graphics::RenderOffscreen(width_, height_);
     return Graphics::SaveScreenshot(path);
 }

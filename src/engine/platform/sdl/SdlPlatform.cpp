@@ -36,8 +36,10 @@ SdlPlatform::SdlPlatform(const PlatformOptions& options) {
         throw Error("the renderer could not start on this OpenGL driver");
     }
     UpdateSize();
-    render_ = FrameLoop::AddSystem(FramePhase::Render,
-                                   [this] { Graphics::Render(drawableWidth_, drawableHeight_); });
+    render_ = FrameLoop::AddSystem(FramePhase::Render, [this] {
+        SystemLibraryScope driver;  // the GL driver compiles and keeps variants as it draws
+        Graphics::Render(drawableWidth_, drawableHeight_);
+    });
     SelectAudio(options.audio, false);
     Haptics::UseBackend(std::make_unique<SdlRumbleHaptics>());
     lastPump_ = SDL_GetPerformanceCounter();
@@ -142,6 +144,7 @@ void SdlPlatform::Present() {
 }
 
 bool SdlPlatform::Screenshot(const std::string& path) {
+    SystemLibraryScope driver;
     Graphics::Render(drawableWidth_, drawableHeight_);
     return Graphics::SaveScreenshot(path);
 }
