@@ -6,6 +6,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ITriggerReceiver.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -163,6 +164,64 @@ TEST_F(TriggerTest, AGrowingSphereEntersOnce) {
     }
     EXPECT_EQ(all,
               (Lines{"area:enter:near", "near:enter:area", "area:enter:far", "far:enter:area"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Contacts between shapes other than spheres: cases whose bounds overlap but whose shapes do not
+// catch a test that stops at the bounds.
+TEST(TriggerShapes, BoxesAndCapsulesTouchOnlyWhereTheirShapesMeet) {
+    enum Kind { Box, CapsuleY, CapsuleX };
+    struct Case {
+        const char* what;
+        Kind a, b;
+        glm::vec3 offset;  // of b from a (a at the origin)
+        float yawB;        // degrees about y
+        bool touch;
+    };
+    const Case cases[] = {
+        {"boxes side by side", Box, Box, {1.9f, 0, 0}, 0, true},
+        {"boxes apart", Box, Box, {2.1f, 0, 0}, 0, false},
+        // A 45-degree box's corner reaches 1.414 from its centre: at 2.3 it reaches 0.886 from
+        // the other's centre, inside that box's face at 1.
+        {"turned box corner in", Box, Box, {2.3f, 0, 0}, 45, true},
+        {"turned box corner out", Box, Box, {2.5f, 0, 0}, 45, false},
+        // Diagonal: bounds overlap, the separating axis is the turned box's face normal.
+        {"turned box beside a corner", Box, Box, {1.75f, 0, 1.75f}, 45, false},
+        {"upright capsules close", CapsuleY, CapsuleY, {0.9f, 0, 0}, 0, true},
+        {"upright capsules apart", CapsuleY, CapsuleY, {1.1f, 0, 0}, 0, false},
+        {"crossed capsules", CapsuleY, CapsuleX, {0, 0, 0.95f}, 0, true},
+        {"crossed capsules apart", CapsuleY, CapsuleX, {0, 0, 1.05f}, 0, false},
+        {"capsule end at a box face", Box, CapsuleX, {2.45f, 0, 0}, 0, true},
+        {"capsule end short of a box face", Box, CapsuleX, {2.55f, 0, 0}, 0, false},
+        // Lying capsule beside a box corner: bounds overlap, the rounded side misses the corner.
+        {"capsule past a box corner", Box, CapsuleX, {2.4f, 0, 1.4f}, 0, false},
+        {"capsule on a box corner", Box, CapsuleX, {2.3f, 0, 1.3f}, 0, true},
+    };
+    for (const Case& c : cases) {
+        FrameLoop::Reset();
+        log.clear();
+        auto make = [](const char* name, Kind kind, glm::vec3 at, float yaw) -> GameObject& {
+            GameObject* go = GameObject::Create(name);
+            go->transform().SetPosition(at);
+            go->transform().SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+            if (kind == Box) {
+                go->AddComponent<BoxCollider>(glm::vec3(2)).SetIsTrigger(true);
+            } else {
+                auto& capsule = go->AddComponent<CapsuleCollider>(0.5f, 3.0f);  // segment 2 long
+                capsule.SetDirection(kind == CapsuleX ? 0 : 1);
+                capsule.SetIsTrigger(true);
+            }
+            go->AddComponent<Recorder>();
+            return *go;
+        };
+        make("a", c.a, {0, 0, 0}, 0);
+        make("b", c.b, c.offset, c.yawB);
+        FrameLoop::StepFixed();
+        EXPECT_EQ(!log.empty(), c.touch) << c.what;
+    }
 }
 
 }  // namespace
