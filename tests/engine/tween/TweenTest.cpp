@@ -295,27 +295,44 @@ TEST_F(TweenTest, EulerTurnFromFacingTheCameraStaysAboutTheVerticalAxis) {
     EXPECT_NEAR(glm::distance(tr().Forward(), glm::vec3(0, 0, 1)), 0, 1e-4f);
 }
 
-TEST_F(TweenTest, ShakeStaysWithinItsStrengthAndReturnsToTheStartRotation) {
-    Random::InitState(7);
-    const glm::quat start = glm::quat(glm::radians(glm::vec3(0, 30, 0)));
-    tr().SetLocalRotation(start);
-    Tween shake =
-        Tweens::ShakeRotation(tr(), 2, glm::vec3(1, 2, 0.5f), 10, 90, true, ShakeRandomness::Full)
-            .SetEase(Ease::InSine);
-    float largest = 0;
-    for (int i = 0; i < 119; ++i) {
+TEST_F(TweenTest, ShakeStaysWithinItsStrengthFadesAndReturnsToTheStartRotation) {
+    struct Case {
+        ShakeRandomness mode;
+        bool fadeOut;
+    };
+    const Case cases[] = {{ShakeRandomness::Full, true},
+                          {ShakeRandomness::Harmonic, true},
+                          {ShakeRandomness::Full, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.fadeOut);
+        Random::InitState(7);
+        const glm::quat start = glm::quat(glm::radians(glm::vec3(0, 30, 0)));
+        tr().SetLocalRotation(start);
+        Tween shake =
+            Tweens::ShakeRotation(tr(), 2, glm::vec3(1, 2, 0.5f), 10, 90, c.fadeOut, c.mode)
+                .SetEase(Ease::Linear);
+        // Largest swing, as a share of the strength, in the first and in the last 0.4 s.
+        float early = 0, late = 0;
+        for (int frame = 1; frame < 120; ++frame) {
+            FrameLoop::StepFixed();
+            const glm::quat offset = glm::inverse(start) * tr().LocalRotation();
+            const glm::vec3 e = glm::degrees(glm::eulerAngles(offset));
+            EXPECT_LE(std::abs(e.x), 1 + 1e-3f);
+            EXPECT_LE(std::abs(e.y), 2 + 1e-3f);
+            EXPECT_LE(std::abs(e.z), 0.5f + 1e-3f);
+            float& window = frame <= 24 ? early : late;
+            const float swing = glm::length(e / glm::vec3(1, 2, 0.5f));
+            if (frame <= 24 || frame >= 96) window = std::max(window, swing);
+        }
+        EXPECT_GT(early, 0.5f);  // it did shake
+        if (c.fadeOut)
+            EXPECT_LT(late, early * 0.5f);
+        else
+            EXPECT_GT(late, early * 0.5f);
         FrameLoop::StepFixed();
-        const glm::quat offset = glm::inverse(start) * tr().LocalRotation();
-        const glm::vec3 e = glm::degrees(glm::eulerAngles(offset));
-        EXPECT_LE(std::abs(e.x), 1 + 1e-3f);
-        EXPECT_LE(std::abs(e.y), 2 + 1e-3f);
-        EXPECT_LE(std::abs(e.z), 0.5f + 1e-3f);
-        largest = std::max(largest, std::abs(e.y));
+        EXPECT_FALSE(shake.IsActive());
+        EXPECT_NEAR(glm::dot(tr().LocalRotation(), start), 1, 1e-6f);
     }
-    EXPECT_GT(largest, 0.5f);  // it did shake
-    FrameLoop::StepFixed();
-    EXPECT_FALSE(shake.IsActive());
-    EXPECT_NEAR(glm::dot(tr().LocalRotation(), start), 1, 1e-6f);
 }
 
 Routine AwaitTween(Tween tween, std::vector<std::int64_t>* frames) {
