@@ -163,7 +163,7 @@ void BM_Crowd300Crossing(benchmark::State& state) {
         agents.push_back(&agent);
     }
     FrameLoop::StepFixed(1);
-    std::int64_t frames = 0;
+    std::int64_t frames = 0, arrivals = 0;
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -172,11 +172,15 @@ void BM_Crowd300Crossing(benchmark::State& state) {
         if (++frames % 60 == 0) {
             state.PauseTiming();
             for (NavMeshAgent* a : agents)
-                if (a->RemainingDistance() < 1.0f) a->SetDestination(-a->Destination());
+                if (a->RemainingDistance() < 1.0f) {
+                    a->SetDestination(-a->Destination());
+                    ++arrivals;
+                }
             state.ResumeTiming();
         }
     }
     state.counters["agents"] = static_cast<double>(agents.size());
+    state.counters["crossings"] = static_cast<double>(arrivals);
     state.counters["us_per_agent"] = seconds * 1e6 / (static_cast<double>(frames) * 300.0);
     FrameLoop::Reset();
 }
