@@ -104,9 +104,12 @@ protected:
 };
 
 // A timeline of tweens, intervals and callbacks, played as one tween: delay and loops apply to
-// the whole, SetEase does not (elements keep their own eases). Build it in the frame it is made;
-// an element added is owned by the sequence and no longer plays by itself. Elements with
-// infinite loops play one loop inside a sequence.
+// the whole, SetEase does not (elements keep their own eases). Build it before it first plays
+// (in the frame it is made). An element added is owned by the sequence and no longer plays by
+// itself; its settings are fixed when it is added (its length is read then), and infinite loops
+// play once inside a sequence. "The element added last" counts intervals and callbacks too, so
+// tweens joined after an interval start with that interval. Callbacks fire on forward passes
+// only (not on the way back of a yoyo loop).
 class Sequence : public Tween {
 public:
     Sequence() = default;
