@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/BuildingLooks.h"
 #include "content/Registry.h"
 #include "content/UnitTemplates.h"
 #include "engine/core/GameObject.h"
@@ -123,6 +124,7 @@ engine::ObjectTemplate BuildingTemplate(const BuildingKind& kind) {
         Block(graphics->transform(), look.box, look.wall, {0, kind.size.y * 0.5f, 0}, kind.size);
         Block(graphics->transform(), look.cone, look.roof, {0, kind.size.y + 1, 0},
               {kind.size.x * 1.3f, 2, kind.size.z * 1.3f});
+        DressBuilding(*graphics, kind.size);
         graphics->AddComponent<PropertyBlockManager>();
         graphics->AddComponent<DamageFlash>();
 

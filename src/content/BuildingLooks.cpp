@@ -1,0 +1,168 @@
+#include "content/BuildingLooks.h"
+
+#include <memory>
+#include <vector>
+
+#include "audio/AudioData.h"
+#include "content/Registry.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "presentation/BuildingGraphics.h"
+#include "screens/ScreenSprites.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Material;
+using engine::Mesh;
+using glm::vec3;
+
+struct Parts {
+    std::shared_ptr<Mesh> box = Mesh::Box();
+    std::shared_ptr<Mesh> cylinder = Mesh::Cylinder(0.5f, 1, 12);
+    std::shared_ptr<Mesh> cone = Mesh::Cone(0.5f, 1, 12);
+    std::shared_ptr<Material> stone = Material::Lit({0.70f, 0.68f, 0.63f, 1}, "Battlement");
+    std::shared_ptr<Material> dark = Material::Lit({0.22f, 0.17f, 0.13f, 1}, "Opening");
+    std::shared_ptr<Material> wood = Material::Lit({0.45f, 0.30f, 0.16f, 1}, "Pole");
+    std::shared_ptr<Material> opponentCloth =
+        Material::Lit(ScreenSprites::kOpponentColor, "Banner");
+    std::shared_ptr<Material> playerCloth =
+        Material::Lit(ScreenSprites::kPlayerColor, "BannerTaken");
+    std::shared_ptr<Material> playerRoof = Material::Lit({0.17f, 0.36f, 0.78f, 1}, "RoofTaken");
+    std::shared_ptr<Material> gold = Material::Lit(ScreenSprites::kGold, "Gold");
+};
+
+const Parts& Look() {
+    static const Parts parts;
+    return parts;
+}
+
+GameObject* Piece(engine::Transform& parent, const char* name, const std::shared_ptr<Mesh>& mesh,
+                  const std::shared_ptr<Material>& material, vec3 position, vec3 scale) {
+    GameObject* go = GameObject::Create(name, &parent);
+    go->transform().SetLocalPosition(position);
+    go->transform().SetLocalScale(scale);
+    go->AddComponent<engine::MeshRenderer>(mesh, material);
+    return go;
+}
+
+std::shared_ptr<Material> FindRoof(const GameObject& model) {
+    std::vector<engine::Renderer*> renderers;
+    model.GetComponentsInChildren(renderers, true);
+    for (engine::Renderer* r : renderers)
+        if (r->sharedMaterial() && r->sharedMaterial()->name == "Roof") return r->sharedMaterial();
+    return nullptr;
+}
+
+void Walls(engine::Transform& m, vec3 size, const std::shared_ptr<Material>& roof) {
+    const Parts& p = Look();
+    // Battlements along the top of the front and side walls.
+    for (float x = -size.x * 0.5f + 0.3f; x <= size.x * 0.5f - 0.3f; x += 0.9f)
+        Piece(m, "Merlon", p.box, p.stone, {x, size.y + 0.25f, -size.z * 0.5f + 0.2f},
+              {0.5f, 0.5f, 0.4f});
+    for (float z = -size.z * 0.5f + 1.1f; z <= size.z * 0.5f - 0.3f; z += 0.9f)
+        for (float side : {-1.0f, 1.0f})
+            Piece(m, "Merlon", p.box, p.stone, {side * (size.x * 0.5f - 0.2f), size.y + 0.25f, z},
+                  {0.4f, 0.5f, 0.5f});
+    // The front (-z) faces the player's army: a door, windows and two banners.
+    const float front = -size.z * 0.5f - 0.06f;
+    Piece(m, "Door", p.box, p.dark, {0, 0.9f, front}, {1.3f, 1.8f, 0.1f});
+    Piece(m, "DoorArch", p.cylinder, p.dark, {0, 1.8f, front}, {1.3f, 0.1f, 1.3f});
+    for (float side : {-1.0f, 1.0f}) {
+        Piece(m, "Window", p.box, p.dark, {side * size.x * 0.25f, size.y * 0.7f, front},
+              {0.45f, 0.7f, 0.1f});
+        Piece(m, "Banner", p.box, p.opponentCloth,
+              {side * size.x * 0.3f, size.y * 0.38f, front - 0.02f}, {0.6f, 1.4f, 0.06f});
+    }
+    // Corner turrets on the bigger keeps.
+    if (size.x >= 4.4f) {
+        for (float sx : {-1.0f, 1.0f}) {
+            const vec3 corner{sx * size.x * 0.5f, 0, -size.z * 0.5f};
+            Piece(m, "Turret", p.cylinder, p.stone, corner + vec3(0, size.y * 0.6f, 0),
+                  {1.3f, size.y * 1.2f, 1.3f});
+            if (roof)
+                Piece(m, "TurretRoof", p.cone, roof, corner + vec3(0, size.y * 1.2f + 0.7f, 0),
+                      {1.7f, 1.4f, 1.7f});
+        }
+    }
+}
+
+engine::ParticleSystem& Smoke(engine::Transform& m, vec3 size) {
+    GameObject* go = GameObject::Create("Smoke", &m);
+    go->transform().SetLocalPosition({0, 0.5f, -size.z * 0.5f});
+    auto& smoke = go->AddComponent<engine::ParticleSystem>();
+    smoke.playOnAwake = false;
+    smoke.loop = true;
+    smoke.bursts.clear();
+    smoke.rateOverTime = 40;
+    smoke.shapeRadius = size.x * 0.5f;
+    smoke.startLifetime = 1.6f;
+    smoke.startSpeedMin = 0.5f;
+    smoke.startSpeedMax = 1.5f;
+    smoke.startSize = 1.4f;
+    smoke.gravity = -1.5f;  // drifts upward
+    smoke.startColor = {0.55f, 0.52f, 0.5f, 0.8f};
+    smoke.endColor = {0.35f, 0.33f, 0.32f, 0};
+    smoke.sizeStart = 0.6f;
+    smoke.sizeEnd = 1.6f;
+    return smoke;
+}
+
+engine::ParticleSystem& Confetti(engine::Transform& m, vec3 at, engine::Color color) {
+    GameObject* go = GameObject::Create("Confetti", &m);
+    go->transform().SetLocalPosition(at);
+    auto& confetti = go->AddComponent<engine::ParticleSystem>();
+    confetti.playOnAwake = false;
+    confetti.bursts = {{0, 45}};
+    confetti.duration = 0.2f;
+    confetti.startLifetime = 1.4f;
+    confetti.startSpeedMin = 4;
+    confetti.startSpeedMax = 9;
+    confetti.startSize = 0.3f;
+    confetti.gravity = 7;
+    confetti.startColor = color;
+    confetti.endColor = {color.r, color.g, color.b, 0};
+    confetti.sizeStart = 1;
+    confetti.sizeEnd = 0.6f;
+    return confetti;
+}
+
+}  // namespace
+
+void DressBuilding(GameObject& model, vec3 size) {
+    const Parts& p = Look();
+    engine::Transform& m = model.transform();
+    const std::shared_ptr<Material> roof = FindRoof(model);
+    Walls(m, size, roof);
+
+    // The flag stands on the roof's tip; its cloth hangs from the top of the pole and is folded
+    // (x scale 0) until the building is taken.
+    const float tip = size.y + 2;
+    Piece(m, "FlagPole", p.cylinder, p.wood, {0, tip + 0.6f, 0}, {0.12f, 2.8f, 0.12f});
+    Piece(m, "FlagKnob", Mesh::Sphere(0.5f, 10, 6), p.gold, {0, tip + 2.05f, 0}, vec3(0.28f));
+    GameObject* mount = GameObject::Create("FlagMount", &m);
+    mount->transform().SetLocalPosition({0, tip - 0.8f, 0});
+    GameObject* flag = GameObject::Create("Flag", &mount->transform());
+    flag->transform().SetLocalScale({0, 1, 1});
+    Piece(flag->transform(), "Cloth", p.box, p.playerCloth, {0.8f, -0.5f, 0}, {1.5f, 0.95f, 0.06f});
+
+    auto& graphics = model.AddComponent<BuildingGraphics>();
+    graphics.flag = &flag->transform();
+    graphics.matFaction = Faction::Opponent;
+    if (roof) graphics.matOverride.Add(roof, p.playerRoof);
+    graphics.matOverride.Add(p.opponentCloth, p.playerCloth);
+    graphics.smokeParticles = &Smoke(m, size);
+    const vec3 top{0, tip + 2, 0};
+    graphics.conquerParticles = {&Confetti(m, top, ScreenSprites::kPlayerColor),
+                                 &Confetti(m, top, ScreenSprites::kGold),
+                                 &Confetti(m, top, {1, 1, 1, 1})};
+    if (const AudioData* const* cue = Registry<const AudioData*>::Find("conquest"))
+        graphics.conquerSFX = *cue;
+}
+
+}  // namespace game
