@@ -23,6 +23,21 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 // Frame deltas are floats summed in doubles; a tween of 0.5 s at 60 frames per second must end
 // on frame 30 even when the sum lands a hair short.
 constexpr double kTimeEpsilon = 1e-6;
+// A looping sequence plays every pass it crossed in one update, up to this many; beyond that
+// (a tiny sequence on a long frame) the passes in between are skipped.
+constexpr std::int64_t kMaxPassesPerUpdate = 64;
+
+// Lengths and times as given, with negative and NaN ones read as 0 and endless ones capped.
+double SaneSeconds(double value) {
+    return value > 0 ? std::min(value, 1e9) : 0;
+}
+
+// Index of the loop pass that `passes` (elapsed / pass length) falls in, safe for any size.
+std::int64_t PassIndex(double passes) {
+    const double index = std::floor(passes + kTimeEpsilon);
+    if (!(index > 0)) return 0;
+    return index >= 1e15 ? static_cast<std::int64_t>(1e15) : static_cast<std::int64_t>(index);
+}
 
 enum class Property : std::uint8_t {
     Position,
@@ -210,7 +225,7 @@ public:
         r.elements = std::move(elements);
         r.used = r.alive = true;
         r.property = property;
-        r.duration = duration < 0 ? 0 : duration;
+        r.duration = static_cast<float>(SaneSeconds(duration));
         r.transform = transform;
         r.target = target;
         if (guard) {
@@ -368,7 +383,10 @@ public:
     }
 
     void DrawSwings(Record& r) {
-        const int count = std::max(1, static_cast<int>(std::lround(r.vibrato * r.duration)));
+        // Bounded so that a shake of absurd length cannot eat memory.
+        const double swings =
+            std::clamp(std::round(r.vibrato * static_cast<double>(r.duration)), 1.0, 100000.0);
+        const int count = static_cast<int>(swings);
         const float randomness = std::clamp(r.randomness, 0.0f, 180.0f);
         r.swings.clear();
         r.swings.push_back(glm::vec3(0));
@@ -438,9 +456,8 @@ public:
         } else {
             const int loops = LoopCount(r);
             const double passes = local / r.duration;
-            std::int64_t pass = static_cast<std::int64_t>(std::floor(passes + kTimeEpsilon));
-            double within = passes - static_cast<double>(pass);
-            if (within < 0) within = 0;
+            std::int64_t pass = PassIndex(passes);
+            double within = std::clamp(passes - static_cast<double>(pass), 0.0, 1.0);
             if (loops > 0 && pass >= loops) {
                 pass = loops - 1;
                 within = 1;
@@ -464,14 +481,19 @@ public:
             Sweep(index, s.pass, 0);
             return true;
         }
-        std::int64_t pass = static_cast<std::int64_t>(std::floor(local / length + kTimeEpsilon));
-        double within = local - static_cast<double>(pass) * length;
-        if (within < 0) within = 0;
+        std::int64_t pass = PassIndex(local / length);
+        double within = std::clamp(local - static_cast<double>(pass) * length, 0.0, length);
         bool finished = false;
         if (loops > 0 && pass >= loops) {
             pass = loops - 1;
             within = length;
             finished = true;
+        }
+        if (pass - s.pass > kMaxPassesPerUpdate) {
+            Sweep(index, s.pass, length);
+            if (!s.alive) return false;
+            s.pass = pass - 1;
+            for (Element& e : s.elements) e.done = false;
         }
         while (s.pass < pass) {
             Sweep(index, s.pass, length);
@@ -640,7 +662,7 @@ public:
         BF_ASSERT(!s->playing, "a sequence is built before it plays");
         Element e;
         e.start = at;
-        e.duration = duration < 0 ? 0 : duration;
+        e.duration = SaneSeconds(duration);
         e.callback = std::move(callback);
         s->elements.push_back(std::move(e));
         s->lastInsertTime = at;
@@ -729,7 +751,7 @@ bool Tween::IsActive() const {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (Record* r = Manager().FindAlive(*this)) r->delay = seconds < 0 ? 0 : seconds;
+    if (Record* r = Manager().FindAlive(*this)) r->delay = static_cast<float>(SaneSeconds(seconds));
     return *this;
 }
 
@@ -802,7 +824,7 @@ Sequence& Sequence::Join(Tween tween) {
 }
 
 Sequence& Sequence::Insert(float atSeconds, Tween tween) {
-    Manager().AddElement(*this, atSeconds < 0 ? 0 : atSeconds, tween);
+    Manager().AddElement(*this, SaneSeconds(atSeconds), tween);
     return *this;
 }
 
@@ -817,7 +839,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback) {
 }
 
 Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callback) {
-    Manager().AddPlain(*this, atSeconds < 0 ? 0 : atSeconds, 0, std::move(callback));
+    Manager().AddPlain(*this, SaneSeconds(atSeconds), 0, std::move(callback));
     return *this;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -89,6 +91,38 @@ TEST_F(TweenTest, ZeroDurationLandsAtTheNextTweenUpdate) {
         }
         EXPECT_EQ(landed, c.landsOnFrame);
     }
+}
+
+TEST_F(TweenTest, DegenerateTimingsLandOrRunWithoutHarm) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float duration;
+        float delay;
+        bool landsAtOnce;  // at the first update
+    };
+    const Case cases[] = {{nan, 0, true}, {-1, 0, true},   {0, nan, true},
+                          {0, -3, true},  {inf, 0, false}, {1e-7f, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        value = 0;
+        Tween t = ValueTo(1, c.duration).SetDelay(c.delay).SetLoops(3, LoopType::Yoyo);
+        FrameLoop::StepFixed();
+        EXPECT_EQ(t.IsActive(), !c.landsAtOnce);
+        EXPECT_FALSE(std::isnan(value));
+        t.Complete();
+        EXPECT_EQ(value, 1);
+    }
+    // A very short sequence looping forever catches up without spinning through every pass.
+    int passes = 0;
+    Sequence s = Tweens::NewSequence();
+    s.AppendInterval(1e-6f);
+    s.AppendCallback([&] { ++passes; });
+    s.SetLoops(-1);
+    FrameLoop::StepFixed(3);
+    EXPECT_GT(passes, 3);
+    EXPECT_LT(passes, 1000);
+    EXPECT_TRUE(s.IsActive());
 }
 
 TEST_F(TweenTest, StartValueIsReadWhenTheDelayEnds) {
