@@ -121,6 +121,7 @@ void RegisterContent() {
     static bool registered = false;
     if (registered) return;
     LoadAudioLibrary();
+    RegisterScreenAssets();
     RegisterUnitTemplates();
     RegisterBuildingTemplates();
     RegisterLevelTemplates(ContentRoot());

@@ -336,6 +336,16 @@ void BuildDiagnostics(Transform* canvas) {
 
 }  // namespace
 
+void RegisterScreenAssets() {
+    using sprites::Emblem;
+    const std::pair<const char*, Emblem> emblems[] = {
+        {"icon_sword", Emblem::Sword},   {"icon_bow", Emblem::Bow},
+        {"icon_hammer", Emblem::Hammer}, {"icon_staff", Emblem::Staff},
+        {"icon_dagger", Emblem::Dagger}, {"icon_shield", Emblem::Shield}};
+    for (const auto& [name, emblem] : emblems)
+        Registry<std::shared_ptr<engine::Sprite>>::Register(name, sprites::CardEmblem(emblem));
+}
+
 void BuildMatchScreens() {
     GameObject* root = GameObject::Create("MatchCanvas");
     root->AddComponent<RectTransform>();

@@ -13,6 +13,10 @@
 
 namespace game {
 
+// Registers the card emblems ("icon_sword", "icon_bow", "icon_hammer", "icon_staff",
+// "icon_dagger", "icon_shield") for the card files to name. Before the game design loads.
+void RegisterScreenAssets();
+
 // Builds the screen canvas and every match screen component. Call once per scene, after the
 // match manager exists.
 void BuildMatchScreens();

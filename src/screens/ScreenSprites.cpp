@@ -69,6 +69,37 @@ float Polygon(vec2 p, const std::vector<vec2>& v) {
 
 constexpr Color kWhite{1, 1, 1, 1};
 
+float Segment(vec2 p, vec2 a, vec2 b, float radius) {
+    const vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h) - radius;
+}
+
+// The weapon's shape in a 128-pixel square, as a signed distance.
+float EmblemShape(Emblem emblem, vec2 p) {
+    switch (emblem) {
+        case Emblem::Sword:
+            return std::min({Segment(p, {46, 82}, {92, 36}, 7), Segment(p, {34, 70}, {58, 94}, 5),
+                             Segment(p, {46, 82}, {32, 96}, 5), Disc(p, {29, 99}, 7)});
+        case Emblem::Dagger:
+            return std::min({Segment(p, {40, 88}, {78, 50}, 6), Segment(p, {30, 78}, {50, 98}, 5),
+                             Segment(p, {40, 88}, {30, 98}, 5),
+                             Segment(p, {58, 42}, {98, 82}, 4)});  // a second, crossed blade
+        case Emblem::Hammer:
+            return std::min(Segment(p, {34, 96}, {74, 56}, 5), Segment(p, {60, 42}, {90, 72}, 14));
+        case Emblem::Staff:
+            return std::min(Segment(p, {34, 98}, {78, 54}, 5), Disc(p, {86, 44}, 15));
+        case Emblem::Bow: {
+            const float arc = std::abs(glm::length(p - vec2(44, 64)) - 44) - 5;
+            const float halfPlane = 44 - p.x;  // keep the right half of the ring
+            return std::min(std::max(arc, halfPlane), Segment(p, {44, 20}, {44, 108}, 2.5f));
+        }
+        case Emblem::Shield:
+            return Polygon(p, {{30, 28}, {98, 28}, {98, 62}, {64, 104}, {30, 62}}) - 3;
+    }
+    return 1;
+}
+
 template <class F>
 std::shared_ptr<engine::Sprite> Cached(F make) {
     static std::shared_ptr<engine::Sprite> sprite = make();
@@ -159,6 +190,23 @@ std::shared_ptr<engine::Sprite> OpponentFlag() {
 
 std::shared_ptr<engine::Sprite> PlayerFlag() {
     return Cached([] { return MakeFlag(kPlayerColor); });
+}
+
+std::shared_ptr<engine::Sprite> CardEmblem(Emblem emblem) {
+    static std::shared_ptr<engine::Sprite> sprites[6];
+    std::shared_ptr<engine::Sprite>& sprite = sprites[static_cast<int>(emblem)];
+    if (sprite) return sprite;
+    const Color badge = kPlayerColor;
+    const Color rim{0.08f, 0.22f, 0.55f, 1};
+    sprite = Draw(128, 128, [emblem, badge, rim](vec2 p) {
+        const float outer = Disc(p, {64, 64}, 62);
+        const float shape = EmblemShape(emblem, p);
+        Color c = Disc(p, {64, 64}, 55) < 0 ? badge : rim;
+        if (shape < 3) c = rim;  // a dark outline around the weapon
+        if (shape < 0) c = kWhite;
+        return Sample{outer, c};
+    });
+    return sprite;
 }
 
 std::shared_ptr<engine::Sprite> Glow() {

@@ -27,6 +27,10 @@ std::shared_ptr<engine::Sprite> Gem();
 // A pennant on a pole, in the opponent's or the player's colour.
 std::shared_ptr<engine::Sprite> OpponentFlag();
 std::shared_ptr<engine::Sprite> PlayerFlag();
+// Card emblems: a weapon (or shield) in white on a round badge of the player's colour.
+enum class Emblem { Sword, Bow, Hammer, Staff, Dagger, Shield };
+std::shared_ptr<engine::Sprite> CardEmblem(Emblem emblem);
+
 // A soft white glow fading out from the centre.
 std::shared_ptr<engine::Sprite> Glow();
 
