@@ -19,6 +19,9 @@ struct FrameStats {
     int drawCalls = 0;
     std::int64_t triangles = 0;
     int batches = 0;  // instanced opaque groups
+    // CPU time spent deciding what to draw and building instance and vertex data (gathering,
+    // sorting, UI layout), without the time inside GL calls.
+    double buildMilliseconds = 0;
 };
 
 class Graphics {

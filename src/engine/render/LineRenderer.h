@@ -11,6 +11,7 @@ namespace engine {
 
 class LineRenderer : public Renderer {
 public:
+    LineRenderer() : Renderer(Kind::Line) {}
     std::vector<glm::vec3> positions;
     float width = 0.05f;
     Color color = colors::kWhite;

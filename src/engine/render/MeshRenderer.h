@@ -11,8 +11,9 @@ namespace engine {
 
 class MeshRenderer : public Renderer {
 public:
-    MeshRenderer() = default;
-    MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) : mesh_(mesh) {
+    MeshRenderer() : Renderer(Kind::Mesh) {}
+    MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+        : Renderer(Kind::Mesh), mesh_(std::move(mesh)) {
         SetSharedMaterial(std::move(material));
     }
 

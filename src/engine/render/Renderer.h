@@ -39,11 +39,18 @@ public:
     // Every renderer now enabled and active, in enable order (the draw list).
     static const std::vector<Renderer*>& All();
 
+    // Which drawer handles it; lets the frame sort renderers without a cast per renderer.
+    enum class Kind { Mesh, Sprite, Line };
+    Kind kind() const { return kind_; }
+
 protected:
+    explicit Renderer(Kind kind) : kind_(kind) {}
+
     std::vector<std::shared_ptr<Material>> materials_;
     MaterialPropertyBlock block_;
 
 private:
+    Kind kind_;
     int registrySlot_ = -1;
 };
 

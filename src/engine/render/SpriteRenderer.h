@@ -13,6 +13,7 @@ namespace engine {
 
 class SpriteRenderer : public Renderer {
 public:
+    SpriteRenderer() : Renderer(Kind::Sprite) {}
     std::shared_ptr<Texture> texture;  // nullptr draws a plain rectangle
     Color color = colors::kWhite;
     glm::vec2 size{1, 1};  // world units before the object's scale

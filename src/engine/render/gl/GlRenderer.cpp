@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -94,9 +95,20 @@ struct State {
 };
 
 // Never destroyed: meshes and textures released during static destruction still find it.
+// Adds the CPU time of its scope to the frame's build time (work that makes no GL calls).
+struct BuildTimer {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ~BuildTimer();
+};
+
 State& S() {
     static State* s = new State();
     return *s;
+}
+
+BuildTimer::~BuildTimer() {
+    S().stats.buildMilliseconds +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 GLuint Compile(GLenum type, const char* body, bool gles) {
@@ -294,14 +306,16 @@ void DrawInstances(const Mesh& mesh, const Material& material, std::size_t first
 }
 
 void CollectMeshes(const Camera& camera) {
+    BuildTimer timer;
     State& s = S();
     s.opaque.clear();
     s.transparent.clear();
     const glm::vec3 eye = camera.transform().Position();
     for (Renderer* r : Renderer::All()) {
         if (!r->visible || !DrawnBy(camera, *r)) continue;
-        auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr || !mr->mesh()) continue;
+        if (r->kind() != Renderer::Kind::Mesh) continue;
+        auto* mr = static_cast<MeshRenderer*>(r);
+        if (!mr->mesh()) continue;
         const Material* material = mr->sharedMaterial().get();
         if (!material) continue;
         MeshItem item{mr->mesh().get(), material, MakeInstance(*mr, *material), 0};
@@ -329,11 +343,14 @@ void UploadInstances() {
 void DrawOpaque(const glm::mat4& viewProjection) {
     State& s = S();
     if (s.opaque.empty()) return;
-    std::sort(s.opaque.begin(), s.opaque.end(), [](const MeshItem& a, const MeshItem& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.material < b.material;
-    });
-    s.instances.clear();
-    for (const MeshItem& item : s.opaque) s.instances.push_back(item.instance);
+    {
+        BuildTimer timer;
+        std::sort(s.opaque.begin(), s.opaque.end(), [](const MeshItem& a, const MeshItem& b) {
+            return a.mesh != b.mesh ? a.mesh < b.mesh : a.material < b.material;
+        });
+        s.instances.clear();
+        for (const MeshItem& item : s.opaque) s.instances.push_back(item.instance);
+    }
     UploadInstances();
     UseMeshProgram(viewProjection);
     glDisable(GL_BLEND);
@@ -352,10 +369,13 @@ void DrawOpaque(const glm::mat4& viewProjection) {
 void DrawTransparentMeshes(const glm::mat4& viewProjection) {
     State& s = S();
     if (s.transparent.empty()) return;
-    std::sort(s.transparent.begin(), s.transparent.end(),
-              [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
-    s.instances.clear();
-    for (const MeshItem& item : s.transparent) s.instances.push_back(item.instance);
+    {
+        BuildTimer timer;
+        std::sort(s.transparent.begin(), s.transparent.end(),
+                  [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+        s.instances.clear();
+        for (const MeshItem& item : s.transparent) s.instances.push_back(item.instance);
+    }
     UploadInstances();
     UseMeshProgram(viewProjection);
     glEnable(GL_BLEND);
@@ -439,10 +459,12 @@ void DrawFlat(const glm::mat4& matrix, bool depthTest) {
 const Texture* const kCircle = reinterpret_cast<const Texture*>(1);
 
 void CollectSpritesAndLines(const Camera& camera) {
+    BuildTimer timer;
     const glm::vec3 eye = camera.transform().Position();
     for (Renderer* r : Renderer::All()) {
         if (!r->visible || !DrawnBy(camera, *r)) continue;
-        if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+        if (r->kind() == Renderer::Kind::Sprite) {
+            auto* sr = static_cast<SpriteRenderer*>(r);
             const glm::mat4& m = sr->transform().LocalToWorld();
             const glm::vec2 h = sr->size * 0.5f;
             glm::vec3 local[4];
@@ -462,7 +484,8 @@ void CollectSpritesAndLines(const Camera& camera) {
             const Material* mat = sr->sharedMaterial().get();
             const Color tint = mat ? mat->color() : colors::kWhite;
             FlatQuad(world, sr->color * tint, sr->texture.get(), 0);
-        } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
+        } else if (r->kind() == Renderer::Kind::Line) {
+            auto* lr = static_cast<LineRenderer*>(r);
             const std::size_t n = lr->positions.size();
             const glm::mat4& m = lr->transform().LocalToWorld();
             for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -483,6 +506,7 @@ void CollectSpritesAndLines(const Camera& camera) {
 }
 
 void CollectParticles(const Camera& camera) {
+    BuildTimer timer;
     const glm::vec3 right = camera.transform().Right();
     const glm::vec3 up = camera.transform().Up();
     for (ParticleSystem* ps : ParticleSystem::All()) {
@@ -495,6 +519,11 @@ void CollectParticles(const Camera& camera) {
             FlatQuad(quad, ps->ColorOf(p), kCircle, 0);
         }
     }
+}
+
+const std::vector<detail::UiDrawList*>& BuildUi(const Camera* camera, int width, int height) {
+    BuildTimer timer;
+    return S().uiSource(camera, width, height);
 }
 
 void DrawUiLists(const std::vector<detail::UiDrawList*>& lists, const glm::mat4& matrix,
@@ -544,7 +573,7 @@ void RenderCamera(Camera& camera, int width, int height, bool flipY) {
     CollectSpritesAndLines(camera);
     CollectParticles(camera);
     DrawFlat(viewProjection, true);
-    if (s.uiSource) DrawUiLists(s.uiSource(&camera, width, height), viewProjection, true);
+    if (s.uiSource) DrawUiLists(BuildUi(&camera, width, height), viewProjection, true);
     glFrontFace(GL_CCW);
 }
 
@@ -580,7 +609,7 @@ void RenderFrame(GLuint framebuffer, int width, int height) {
     if (s.uiSource) {
         const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width),
                                            static_cast<float>(height), 0.0f, -1.0f, 1.0f);
-        DrawUiLists(s.uiSource(nullptr, width, height), ortho, false);
+        DrawUiLists(BuildUi(nullptr, width, height), ortho, false);
     }
     glBindVertexArray(0);
     s.lastFramebuffer = framebuffer;

@@ -1,0 +1,141 @@
+// The renderer's cost for a full battle: 400 unit-like figures of 8 parts each and 400
+// world-space health bars. Reported per frame: draw calls, triangles, the time of a whole frame
+// (building, submitting and the driver's work) and build_ms, the renderer's own CPU work. The
+// baseline is the same scene with a material of its own on every part, which no batching can merge,
+// measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprites.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kUnits = 400;
+constexpr int kParts = 8;
+
+std::unique_ptr<Platform>& TheContext() {
+    static std::unique_ptr<Platform> platform = [] {
+        Log::SetQuiet(true);
+        PlatformOptions o;
+        o.headless = true;
+        o.width = 540;
+        o.height = 960;
+        o.audio = AudioOutput::Silent;
+        return Platform::Create(o);
+    }();
+    return platform;
+}
+
+void BuildBattle(bool sharedMaterials) {
+    FrameLoop::Reset();
+    GameObject* cam = GameObject::Create("Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({0, 25, -30});
+    cam->transform().LookAt({0, 0, 10});
+    cam->AddComponent<Camera>();
+
+    struct Part {
+        std::shared_ptr<Mesh> mesh;
+        glm::vec3 offset;
+    };
+    const Part parts[kParts] = {
+        {Mesh::Capsule(0.3f, 1), {0, 0.8f, 0}},
+        {Mesh::Sphere(0.22f), {0, 1.5f, 0}},
+        {Mesh::Cylinder(0.08f, 0.6f), {-0.4f, 0.9f, 0}},
+        {Mesh::Cylinder(0.08f, 0.6f), {0.4f, 0.9f, 0}},
+        {Mesh::Box({0.15f, 0.5f, 0.15f}), {-0.15f, 0.25f, 0}},
+        {Mesh::Box({0.15f, 0.5f, 0.15f}), {0.15f, 0.25f, 0}},
+        {Mesh::Box({0.06f, 0.9f, 0.06f}), {0.5f, 1.1f, 0.1f}},
+        {Mesh::Cone(0.25f, 0.35f), {0, 1.8f, 0}},
+    };
+    std::vector<std::shared_ptr<Material>> shared;
+    for (int p = 0; p < kParts; ++p)
+        shared.push_back(Material::Lit({0.2f + 0.1f * p, 0.5f, 0.8f, 1}));
+    auto bar = Sprites::White();
+
+    for (int u = 0; u < kUnits; ++u) {
+        GameObject* unit = GameObject::Create("Unit");
+        unit->transform().SetPosition({(u % 20) * 1.5f - 15, 0, (u / 20) * 1.5f});
+        for (int p = 0; p < kParts; ++p) {
+            GameObject* go = GameObject::Create("Part", &unit->transform());
+            go->transform().SetLocalPosition(parts[p].offset);
+            auto material = sharedMaterials ? shared[static_cast<std::size_t>(p)]
+                                            : Material::Lit({0.2f + 0.1f * p, 0.5f, 0.8f, 1});
+            MeshRenderer& r = go->AddComponent<MeshRenderer>(parts[p].mesh, material);
+            MaterialPropertyBlock block;
+            block.SetFloat(Shader::FlashId(), (u % 7) * 0.1f);
+            r.SetPropertyBlock(block);
+        }
+        GameObject* healthBar = GameObject::Create("HealthBar", &unit->transform());
+        healthBar->transform().SetLocalPosition({0, 2.3f, 0});
+        healthBar->transform().SetLocalScale(glm::vec3(0.01f));
+        Canvas& canvas = healthBar->AddComponent<Canvas>();
+        canvas.renderMode = Canvas::RenderMode::WorldSpace;
+        canvas.rectTransform().SetSizeDelta({100, 14});
+        for (int i = 0; i < 3; ++i) {  // border, trailing damage, fill
+            GameObject* layer = GameObject::Create("Layer", &healthBar->transform());
+            layer->AddComponent<RectTransform>().Stretch(i == 0 ? 0 : 2);
+            Image& image = layer->AddComponent<Image>();
+            image.SetSprite(bar);
+            image.SetColor(i == 0   ? glm::vec4(0, 0, 0, 1)
+                           : i == 1 ? glm::vec4(1, 1, 1, 1)
+                                    : glm::vec4(0, 1, 0, 1));
+            image.type = Image::Type::Filled;
+            image.SetFillAmount(i == 0 ? 1 : 0.3f + (u % 10) * 0.07f);
+        }
+    }
+}
+
+void RenderBattle(benchmark::State& state, bool sharedMaterials) {
+    if (!TheContext() || !TheContext()->CanRender()) {
+        state.SkipWithError("no GL context (run under a display or Xvfb)");
+        return;
+    }
+    BuildBattle(sharedMaterials);
+    Graphics::RenderOffscreen(540, 960);
+    double buildMs = 0;
+    for (auto _ : state) {
+        Graphics::RenderOffscreen(540, 960);
+        buildMs += Graphics::LastFrameStats().buildMilliseconds;
+        benchmark::ClobberMemory();
+    }
+    const FrameStats& stats = Graphics::LastFrameStats();
+    // Our own CPU work per frame; the rest of the frame time is the GL driver (on a software
+    // rasteriser under Xvfb, mostly vertex and pixel work).
+    state.counters["build_ms"] = buildMs / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["renderers"] = kUnits * kParts;
+    FrameLoop::Reset();
+}
+
+void BM_BattleFrame_Unbatched(benchmark::State& state) {
+    RenderBattle(state, false);
+}
+void BM_BattleFrame_Instanced(benchmark::State& state) {
+    RenderBattle(state, true);
+}
+
+// Baseline first, so the ratio reads Instanced / Unbatched.
+BENCHMARK(BM_BattleFrame_Unbatched)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BattleFrame_Instanced)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
