@@ -39,17 +39,20 @@ Heard Listen(const fs::path& file) {
     auto clip = AudioClip::LoadWav(file.string());
     const auto& s = clip->Samples();
     const int channels = clip->Channels();
+    auto at = [&](std::int64_t frame) { return s[static_cast<std::size_t>(frame * channels)]; };
     Heard heard;
-    std::int64_t first = -1, last = -1, crossings = 0;
+    std::int64_t first = -1, last = -1;
     for (std::int64_t f = 0; f < clip->Frames(); ++f) {
-        const int v = s[static_cast<std::size_t>(f * channels)];
-        heard.peak = std::max(heard.peak, std::abs(v) / 32768.0f);
-        if (std::abs(v) > 1000) {
+        heard.peak = std::max(heard.peak, std::abs(at(f)) / 32768.0f);
+        if (std::abs(at(f)) > 1000) {
             if (first < 0) first = f;
             last = f;
         }
-        if (f > 0 && (s[static_cast<std::size_t>((f - 1) * channels)] < 0) != (v < 0)) ++crossings;
     }
+    // Only the loud part counts: dither in the silence around it may cross zero too.
+    std::int64_t crossings = 0;
+    for (std::int64_t f = first + 1; first >= 0 && f <= last; ++f)
+        crossings += (at(f - 1) < 0) != (at(f) < 0);
     if (last > first)
         heard.hertz = crossings / 2.0 / (static_cast<double>(last - first) / clip->Frequency());
     return heard;
