@@ -7,6 +7,7 @@
 #include "content/AudioSetup.h"
 #include "content/BuildingTemplates.h"
 #include "content/ContentPaths.h"
+#include "content/ExtraUnitTemplates.h"
 #include "content/GameDesignLoader.h"
 #include "content/LevelTemplates.h"
 #include "content/Registry.h"
@@ -123,6 +124,7 @@ void RegisterContent() {
     LoadAudioLibrary();
     RegisterScreenAssets();
     RegisterUnitTemplates();
+    RegisterExtraUnitTemplates();
     RegisterBuildingTemplates();
     RegisterLevelTemplates(ContentRoot());
     registered = true;

@@ -378,6 +378,10 @@ engine::GameObject* BuildUnit(const UnitSO* card, const UnitLook& look, engine::
     return root;
 }
 
+engine::ObjectTemplate UnitGroupTemplate(std::string name, const UnitLook& look) {
+    return GroupTemplate(std::move(name), look);
+}
+
 void RegisterUnitTemplates() {
     static bool registered = false;
     if (registered) return;

@@ -8,10 +8,12 @@
 // A group template finds its card at instantiation: the card of the design whose template has
 // the group template's name.
 #include <string>
+
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/ObjectTemplate.h"
 #include "engine/render/Color.h"
 
 namespace engine {
@@ -37,6 +39,10 @@ struct UnitLook {
 // counterparts), health bar. card may be none until the design is known (Initialize needs it).
 engine::GameObject* BuildUnit(const UnitSO* card, const UnitLook& look, engine::Transform* parent,
                               glm::vec3 localPosition);
+
+// A unit group template of that name: one arrangement of units per merge level, each unit
+// built with `look`. The card is the design's card whose template has this name.
+engine::ObjectTemplate UnitGroupTemplate(std::string name, const UnitLook& look);
 
 // Registers the group templates and the pools. Runs once per process.
 void RegisterUnitTemplates();
