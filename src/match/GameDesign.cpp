@@ -17,9 +17,11 @@ void GameDesign::Awake() {
 }
 
 void GameDesign::OnDestroy() {
-    // Only a full engine reset destroys the surviving component; the next scene then publishes
-    // its own record.
-    if (instance_ == this) instance_ = nullptr;
+    // Only a full engine reset destroys the surviving component; its record may go with it, so
+    // nothing may read it any more, and the next scene publishes its own.
+    if (instance_ != this) return;
+    instance_ = nullptr;
+    config = nullptr;
 }
 
 }  // namespace game

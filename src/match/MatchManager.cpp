@@ -80,6 +80,7 @@ void MatchManager::SetMatchState(MatchState newState) {
 
 void MatchManager::AddMoney(std::int32_t amount) {
     currentMoney_ += amount;
+    CoinsCounter::OnMoneyChanged.Raise();
 }
 
 void MatchManager::BuyUnit(int index) {

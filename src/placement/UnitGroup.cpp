@@ -38,6 +38,7 @@ void UnitGroup::OnUnitDie() {
 
 void UnitGroup::SetFrontGroup(UnitGroup* frontGroup) {
     FrontGroup = frontGroup;
+    following_ = frontGroup != nullptr;
     agentSpeed = FirstUnitSpeed(*this);
     frontGroupSpeed = frontGroup ? FirstUnitSpeed(*frontGroup) : 0;
     LimitSpeed();
@@ -50,9 +51,11 @@ void UnitGroup::FaceUnitsBack() {
 }
 
 void UnitGroup::Update() {
-    if (!FrontGroup) return;
-    if (FrontGroup->AllUnitsGone()) {
+    if (!following_) return;
+    // A front group destroyed outright (not only wiped out) releases this group too.
+    if (!FrontGroup || FrontGroup->AllUnitsGone()) {
         FrontGroup.Reset();
+        following_ = false;
         ResetSpeed();
         return;
     }

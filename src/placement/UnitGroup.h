@@ -63,6 +63,7 @@ private:
     const UnitSO* data_ = nullptr;
     int level_ = 0;
     int aliveUnitsCount_ = 0;
+    bool following_ = false;  // SetFrontGroup gave a front group that has not been released
 };
 
 }  // namespace game

@@ -1,0 +1,209 @@
+#pragma once
+// A headless game scene for match and placement tests: the real scene (BuildGameScene) with a
+// small test design of stand-in cards and buildings, a fresh data folder, and pointer input
+// injected through engine::Input at screen positions.
+//
+// Cards: "knight" and "archer" (groups of three units), "giant" (one slow unit); every unit has
+// a navigation agent (no navmesh: agents wait). Levels of world 0:
+// mission 0 has one building, mission 1 three; both start with 100 coins.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/ContentPaths.h"
+#include "content/GameScene.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/io/DataFolder.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "match/Building.h"
+#include "match/BuildingManager.h"
+#include "match/GameDesign.h"
+#include "match/MatchManager.h"
+#include "placement/Grid.h"
+#include "placement/Slot.h"
+#include "placement/SlotsController.h"
+#include "placement/UnitGroup.h"
+#include "placement/UnitManager.h"
+#include "progress/SaveLoadManager.h"
+#include "units/Unit.h"
+
+namespace game::testing {
+
+using MatchState = MatchManager::MatchState;
+
+inline engine::ObjectTemplate GroupTemplate(const UnitSO* card, int units) {
+    return engine::ObjectTemplate(card->id + "Group", [card, units] {
+        engine::GameObject* root = engine::GameObject::Create(card->id + "Group");
+        for (int k = 0; k < units; ++k) {
+            engine::GameObject* body = engine::GameObject::Create("Unit", &root->transform());
+            body->transform().SetLocalPosition({0.8f * (k - (units - 1) / 2.0f), 0, 0});
+            body->AddComponent<engine::NavMeshAgent>();
+            auto& unit = body->AddComponent<Unit>();
+            unit.data = card;
+            unit.curHealth = card->stats.health;
+        }
+        return root;
+    });
+}
+
+inline engine::ObjectTemplate LevelTemplate(const UnitSO* towerCard, std::vector<float> zs) {
+    return engine::ObjectTemplate("TestLevel", [towerCard, zs] {
+        engine::GameObject* root = engine::GameObject::Create("TestLevel");
+        for (float z : zs) {
+            engine::GameObject* go = engine::GameObject::Create("Tower", &root->transform());
+            go->transform().SetPosition({0, 0, z});
+            engine::GameObject* guards = engine::GameObject::Create("Guards", &go->transform());
+            auto& building = go->AddComponent<Building>();
+            building.data = towerCard;
+            building.curHealth = towerCard->stats.health;
+            building.unitsContainer = &guards->transform();
+        }
+        return root;
+    });
+}
+
+class MatchFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameLoop::Reset();
+        engine::Log::SetQuiet(true);
+        engine::Random::InitState(7);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("bf-match-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        engine::DataFolder::Set(folder_);
+        SetContentRoot(std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content");
+        BuildDesign();
+        stateLog_ = MatchManager::OnMatchStateChanged.Subscribe(
+            [this](MatchState from, MatchState to) { states.emplace_back(from, to); });
+        engine::SceneManager::ActiveScene().Construct(
+            [this] { BuildGameScene(design, {.startLevel = false}); });
+        Step();
+    }
+
+    void TearDown() override {
+        engine::FrameLoop::Reset();
+        engine::DataFolder::Set({});
+        std::filesystem::remove_all(folder_);
+    }
+
+    void BuildDesign() {
+        knight.id = "knight";
+        archer.id = "archer";
+        giant.id = "giant";
+        tower.id = "tower";
+        tower.stats.health = 100;
+        knight.stats.moveSpeed = 5;
+        giant.stats.moveSpeed = 2;
+        knight.template_ = GroupTemplate(&knight, 3);
+        archer.template_ = GroupTemplate(&archer, 3);
+        giant.template_ = GroupTemplate(&giant, 1);
+        design.allCards = {&knight, &archer, &giant};
+        design.startingDeck = {&knight, &archer, &giant};
+        WorldSO world;
+        world.worldName = "Test";
+        world.levels.push_back({LevelTemplate(&tower, {20}), 100, 10, nullptr});
+        world.levels.push_back({LevelTemplate(&tower, {20, 40, 60}), 100, 20, nullptr});
+        design.worlds.push_back(std::move(world));
+    }
+
+    // Starts mission `mission` of world 0 and lets its first frame run.
+    void StartLevel(int mission) {
+        SaveLoadManager::Instance->playerSave.missionIndex = mission;
+        Match().PlayLevel();
+        Step();
+    }
+
+    static void Step(int frames = 1) { engine::FrameLoop::StepFixed(frames); }
+    static void Wait(float seconds) {
+        Step(static_cast<int>(seconds * engine::Time::TargetFrameRate() + 0.5f));
+    }
+
+    static MatchManager& Match() { return *MatchManager::Instance; }
+    static Grid& TheGrid() { return *Grid::Instance; }
+    static UnitManager& Units() { return *UnitManager::Instance(); }
+    static SlotsController& Bar() {
+        return *engine::SceneManager::ActiveScene().FindObjectOfType<SlotsController>(true);
+    }
+    static Building* BuildingAt(int key) {
+        return BuildingManager::Instance()->buildings.at(key).Get();
+    }
+    static void KillBuilding(int key) {
+        BuildingAt(key)->TakeDamage(Building::KillDamage, nullptr);
+    }
+
+    // A group of `card` at `level` put straight into cell [i, j], as the slot bar would.
+    static UnitGroup* Place(const UnitSO& card, int level, int i, int j) {
+        UnitGroup* group = Units().SpawnUnits(card, level);
+        Units().Add(*group);
+        TheGrid().AddUnitToGrid(*group, TheGrid().Cell(i, j));
+        return group;
+    }
+
+    // --- Pointer input, at screen pixels. ---
+    static glm::vec2 CellOnScreen(int i, int j) {
+        const glm::vec3 s = engine::Camera::Main()->WorldToScreenPoint(TheGrid().Cell(i, j).Pos());
+        return {s.x, s.y};
+    }
+    static glm::vec2 SlotOnScreen(int k) {
+        const Slot& slot = *Bar().Slots()[static_cast<std::size_t>(k)];
+        if (auto* canvas = slot.GetComponentInParent<engine::Canvas>())
+            canvas->UpdateLayout(engine::Screen::Width(), engine::Screen::Height());
+        return slot.GetComponent<engine::RectTransform>()->GetWorldRect().Center();
+    }
+    static void Press(glm::vec2 p) {
+        engine::Input::InjectPointerDown(p);
+        Step();
+    }
+    static void MoveTo(glm::vec2 from, glm::vec2 to, int steps = 10) {
+        for (int k = 1; k <= steps; ++k) {
+            engine::Input::InjectPointerMove(from + (to - from) * (float(k) / steps));
+            Step();
+        }
+    }
+    static void Release(glm::vec2 p) {
+        engine::Input::InjectPointerUp(p);
+        Step();
+    }
+    static void Drag(glm::vec2 from, glm::vec2 to) {
+        Press(from);
+        MoveTo(from, to);
+        Release(to);
+    }
+    static void DragSlotToCell(int k, int i, int j) { Drag(SlotOnScreen(k), CellOnScreen(i, j)); }
+    static void TapSlot(int k) {
+        Press(SlotOnScreen(k));
+        Release(SlotOnScreen(k));
+    }
+
+    static int Occupied() {
+        int n = 0;
+        for (auto& column : TheGrid().gridCells)
+            for (auto& cell : column) n += cell.unitGroup ? 1 : 0;
+        return n;
+    }
+
+    UnitSO knight, archer, giant, tower;
+    GameDesignSO design;
+    std::vector<std::pair<MatchState, MatchState>> states;
+
+private:
+    std::filesystem::path folder_;
+    engine::Subscription stateLog_;
+};
+
+}  // namespace game::testing

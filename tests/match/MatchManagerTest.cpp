@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "engine/analytics/Analytics.h"
+#include "engine/analytics/AnalyticsClient.h"
+#include "match/MatchFixture.h"
+#include "screens/CoinsCounter.h"
+
+namespace game::testing {
+namespace {
+
+using S = MatchState;
+
+class MatchManagerTest : public MatchFixture {};
+
+TEST_F(MatchManagerTest, PlayLevelPaysStartingMoneyOnceAndEntersPreStart) {
+    int moneyChanges = 0;
+    auto sub = CoinsCounter::OnMoneyChanged.Subscribe([&] { ++moneyChanges; });
+    engine::Analytics::Recorder()->Clear();
+    states.clear();
+
+    StartLevel(0);
+
+    EXPECT_EQ(Match().CurrentMoney(), 100);
+    EXPECT_EQ(moneyChanges, 1);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0], std::pair(S::menu, S::phasePreStart));
+    ASSERT_NE(BuildingManager::Instance()->GetBuildingToDestroy(), nullptr);
+    const auto& events = engine::Analytics::Recorder()->Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "gameplay-started");
+    EXPECT_EQ(events[1].name, "level-started");
+}
+
+TEST_F(MatchManagerTest, UnitPricesRisePerSlotAndCarryAcrossPhases) {
+    StartLevel(1);
+    Match().BuyUnit(0);
+    Match().BuyUnit(0);
+    Match().BuyUnit(2);
+    EXPECT_EQ(Match().UnitUsageCost(0), 30);
+    EXPECT_EQ(Match().UnitUsageCost(1), 10);
+    EXPECT_EQ(Match().UnitUsageCost(2), 20);
+    EXPECT_EQ(Match().CurrentMoney(), 100 - 10 - 20 - 10);
+
+    Match().PlayPhase();
+    KillBuilding(0);
+    Wait(2.1f);
+    ASSERT_EQ(Match().matchState, S::phasePreStart);
+    EXPECT_EQ(Match().UnitUsageCost(0), 30);
+    EXPECT_EQ(Match().UnitUsageCost(2), 20);
+    // Money may go below zero: the slot bar guards purchases, not BuyUnit.
+    for (int k = 0; k < 5; ++k) Match().BuyUnit(1);
+    EXPECT_LT(Match().CurrentMoney(), 0);
+}
+
+TEST_F(MatchManagerTest, RepeatedStateNotifiesAgain) {
+    StartLevel(0);
+    Match().SetMatchState(S::phaseStarted);
+    states.clear();
+    Match().SetMatchState(S::phaseStarted);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0], std::pair(S::phaseStarted, S::phaseStarted));
+}
+
+TEST_F(MatchManagerTest, SingleBuildingWinsAtOnceAndShowsTheWinScreenFiveSecondsLater) {
+    StartLevel(0);
+    Match().SetMatchState(S::phaseStarted);
+    Match().PlayPhase();
+    int levelIndexAtWin = -1;
+    auto sub = MatchManager::OnMatchStateChanged.Subscribe([&](S, S to) {
+        if (to == S::matchWin) levelIndexAtWin = SaveLoadManager::Instance->playerSave.levelIndex;
+    });
+    states.clear();
+
+    KillBuilding(0);
+
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0], std::pair(S::phasePlayed, S::phaseEnded));
+    EXPECT_EQ(states[1], std::pair(S::phaseEnded, S::matchWin));
+    EXPECT_EQ(levelIndexAtWin, 1) << "NextLevel runs before matchWin is announced";
+    Wait(4.9f);
+    EXPECT_EQ(Match().matchState, S::matchWin);
+    Wait(0.2f);
+    EXPECT_EQ(Match().matchState, S::matchWinUI);
+}
+
+TEST_F(MatchManagerTest, ThreeBuildingsGiveTwoDelayedPhasesThenAWin) {
+    StartLevel(1);
+    for (int key = 0; key < 2; ++key) {
+        Match().SetMatchState(S::phaseStarted);
+        Match().PlayPhase();
+        KillBuilding(key);
+        EXPECT_EQ(Match().matchState, S::phaseEnded);
+        Wait(1.9f);
+        EXPECT_EQ(Match().matchState, S::phaseEnded) << "building " << key;
+        Wait(0.2f);
+        EXPECT_EQ(Match().matchState, S::phasePreStart) << "building " << key;
+    }
+    Match().PlayPhase();
+    KillBuilding(2);
+    EXPECT_EQ(Match().matchState, S::matchWin);
+    EXPECT_EQ(BuildingManager::Instance()->GetBuildingToDestroy(), nullptr);
+}
+
+TEST_F(MatchManagerTest, LosingTheLastUnitFailsOnlyDuringAFight) {
+    struct Case {
+        S state;
+        int unitsLeft;
+        bool fails;
+    };
+    const Case cases[] = {{S::phasePreStart, 0, false},
+                          {S::phaseStarted, 0, false},
+                          {S::phaseEnded, 0, false},
+                          {S::phasePlayed, 1, false},
+                          {S::phasePlayed, 0, true}};
+    StartLevel(1);
+    for (const Case& c : cases) {
+        Match().SetMatchState(c.state);
+        Match().levelProgression = 0.25f;
+        engine::Analytics::Recorder()->Clear();
+        UnitManager::OnUnitRemoved.Raise(c.unitsLeft);
+        EXPECT_EQ(Match().matchState == S::matchFailed, c.fails)
+            << static_cast<int>(c.state) << " with " << c.unitsLeft;
+        const auto& events = engine::Analytics::Recorder()->Events();
+        EXPECT_EQ(events.size(), c.fails ? 1u : 0u);
+        if (c.fails && !events.empty()) {
+            EXPECT_EQ(events[0].name, "level-failed");
+            EXPECT_EQ(events[0].fields["reason"], "TroopsDefeated");
+            EXPECT_FLOAT_EQ(events[0].fields["completion"].get<float>(), 0.25f);
+        }
+    }
+}
+
+TEST_F(MatchManagerTest, LastBuildingFallingAfterDefeatDoesNotWin) {
+    StartLevel(0);
+    Match().PlayPhase();
+    UnitManager::OnUnitRemoved.Raise(0);
+    ASSERT_EQ(Match().matchState, S::matchFailed);
+
+    KillBuilding(0);
+    EXPECT_EQ(Match().matchState, S::phaseEnded);
+    Wait(6);
+    EXPECT_EQ(Match().matchState, S::phaseEnded);
+    EXPECT_EQ(SaveLoadManager::Instance->playerSave.levelIndex, 0);
+}
+
+}  // namespace
+}  // namespace game::testing

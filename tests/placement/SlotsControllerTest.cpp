@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "match/MatchFixture.h"
+#include "screens/CardGraphics.h"
+
+namespace game::testing {
+namespace {
+
+class SlotsControllerTest : public MatchFixture {
+protected:
+    void SetUp() override {
+        MatchFixture::SetUp();
+        StartLevel(1);
+        Step(5);
+    }
+    static Slot& SlotAt(int k) { return *Bar().Slots()[static_cast<std::size_t>(k)]; }
+    static bool Grey(int k) { return SlotAt(k).CardGraphics()->icon->material() != nullptr; }
+};
+
+TEST_F(SlotsControllerTest, DraggingACardOntoAFreeCellBuysAndPlacesIt) {
+    Match().AddMoney(25 - Match().CurrentMoney());
+    TheGrid().ResetGrid();  // the slots follow the money at every grid update
+
+    DragSlotToCell(0, 2, 1);
+
+    EXPECT_EQ(Match().CurrentMoney(), 15);
+    EXPECT_EQ(Match().UnitUsageCost(0), 20);
+    EXPECT_FALSE(SlotAt(0).slotAvailable);
+    EXPECT_TRUE(Grey(0));
+    for (int k : {1, 2}) {
+        EXPECT_EQ(Match().UnitUsageCost(k), 10);
+        EXPECT_TRUE(SlotAt(k).slotAvailable) << k;
+        EXPECT_FALSE(Grey(k)) << k;
+    }
+    EXPECT_EQ(Match().matchState, MatchState::phaseStarted);
+    UnitGroup* placed = TheGrid().Cell(2, 1).unitGroup.Get();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Data(), &knight);
+    EXPECT_TRUE(placed->Units()[0]->Placed());
+    EXPECT_EQ(Units().Units().UnitCount(), 3);
+
+    // Slot 0 now costs more than the coins held: its card cannot be dragged.
+    DragSlotToCell(0, 3, 1);
+    EXPECT_EQ(TheGrid().Cell(3, 1).unitGroup.Get(), nullptr);
+    EXPECT_EQ(Match().CurrentMoney(), 15);
+}
+
+TEST_F(SlotsControllerTest, DroppingOntoAnIdenticalGroupPaysAndMerges) {
+    DragSlotToCell(0, 1, 1);
+    int enters = 0;
+    auto sub = TheGrid().Cell(1, 1).unitGroup->onTryMergeEnter.Subscribe([&](bool dragged) {
+        EXPECT_FALSE(dragged);
+        ++enters;
+    });
+    const glm::vec2 from = SlotOnScreen(0), to = CellOnScreen(1, 1);
+    Press(from);
+    MoveTo(from, to);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(TheGrid().gridMarker->color, TheGrid().gridMarkerMerge);
+    Release(to);
+    EXPECT_EQ(Match().CurrentMoney(), 100 - 10 - 20);
+    Wait(1.1f);
+    UnitGroup* merged = TheGrid().Cell(1, 1).unitGroup.Get();
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->Level(), 1);
+    EXPECT_EQ(Occupied(), 1);
+}
+
+TEST_F(SlotsControllerTest, OverAnOccupiedCellTheNearestFreeCellIsShownAndMergeHintsEnd) {
+    DragSlotToCell(0, 2, 2);  // knight
+    UnitGroup* knights = TheGrid().Cell(2, 2).unitGroup.Get();
+    std::vector<bool> exits;
+    auto sub = knights->onTryMergeExit.Subscribe([&](bool dragged) { exits.push_back(dragged); });
+
+    // An archer over the knights cannot merge: the marker shows a free neighbour.
+    const glm::vec2 from = SlotOnScreen(1);
+    Press(from);
+    MoveTo(from, CellOnScreen(2, 2));
+    Grid::GridCell* shown = TheGrid().lastHighlitedGridCell;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, &TheGrid().Cell(2, 2));
+    EXPECT_FALSE(shown->unitGroup);
+    EXPECT_EQ(TheGrid().gridMarker->color, TheGrid().gridMarkerNormal);
+    Release(CellOnScreen(2, 2));
+    EXPECT_EQ(Occupied(), 2);
+
+    // A knight over the knights may merge; moving on to a free cell ends the hint on both.
+    Press(SlotOnScreen(0));
+    MoveTo(SlotOnScreen(0), CellOnScreen(2, 2));
+    EXPECT_TRUE(TheGrid().dragginOver);
+    MoveTo(CellOnScreen(2, 2), CellOnScreen(4, 0), 4);
+    EXPECT_FALSE(TheGrid().dragginOver);
+    EXPECT_EQ(exits, std::vector<bool>{false});
+    Release(CellOnScreen(4, 0));
+    EXPECT_EQ(Occupied(), 3);
+}
+
+TEST_F(SlotsControllerTest, DraggingBackOverTheBarCancelsWithoutBuying) {
+    const glm::vec2 slot = SlotOnScreen(1);
+    Press(slot);
+    MoveTo(slot, CellOnScreen(2, 1));
+    ASSERT_TRUE(Bar().spawnedUnitGroup);
+    engine::Ref<UnitGroup> spawned = Bar().spawnedUnitGroup;
+    MoveTo(CellOnScreen(2, 1), slot);
+    EXPECT_FALSE(Bar().spawnedUnitGroup);
+    EXPECT_TRUE(SlotAt(1).CardGraphics()->icon->Enabled());
+    Release(slot);
+    Step();
+    EXPECT_FALSE(spawned);
+    EXPECT_EQ(Match().CurrentMoney(), 100);
+    EXPECT_EQ(Occupied(), 0);
+    EXPECT_EQ(Match().matchState, MatchState::phasePreStart);
+}
+
+TEST_F(SlotsControllerTest, TapPlacesOnAFreeCellUntilTheGridIsFull) {
+    TapSlot(2);
+    EXPECT_EQ(Occupied(), 0) << "the tapped group lands one frame later";
+    Step();
+    EXPECT_EQ(Occupied(), 1);
+    EXPECT_EQ(Match().CurrentMoney(), 90);
+    EXPECT_EQ(Match().matchState, MatchState::phaseStarted);
+
+    Match().AddMoney(100000);
+    for (int n = 1; n < 20; ++n) {
+        TapSlot(n % 3);
+        Step();
+    }
+    EXPECT_EQ(Occupied(), 20);
+    EXPECT_EQ(Units().Units().GetUnitGroups().size(), 20u) << "a tap never merges";
+    EXPECT_TRUE(Bar().gridFullMessage->ActiveSelf());
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(SlotAt(k).slotAvailable);
+    const int coins = Match().CurrentMoney();
+    TapSlot(0);
+    Step();
+    EXPECT_EQ(Match().CurrentMoney(), coins);
+}
+
+TEST_F(SlotsControllerTest, PlacedGroupsArePickedUpAndMovedOrMerged) {
+    Match().AddMoney(1000);
+    DragSlotToCell(0, 0, 0);
+    DragSlotToCell(0, 4, 3);
+    DragSlotToCell(1, 2, 2);
+    const int coins = Match().CurrentMoney();
+    UnitGroup* archers = TheGrid().Cell(2, 2).unitGroup.Get();
+
+    Drag(CellOnScreen(2, 2), CellOnScreen(3, 0));
+    EXPECT_EQ(TheGrid().Cell(3, 0).unitGroup.Get(), archers);
+    EXPECT_FALSE(TheGrid().Cell(2, 2).unitGroup);
+
+    Drag(CellOnScreen(0, 0), CellOnScreen(4, 3));
+    Wait(1.1f);
+    ASSERT_TRUE(TheGrid().Cell(4, 3).unitGroup);
+    EXPECT_EQ(TheGrid().Cell(4, 3).unitGroup->Level(), 1);
+    EXPECT_FALSE(TheGrid().Cell(0, 0).unitGroup);
+    EXPECT_EQ(Match().CurrentMoney(), coins) << "moving costs nothing";
+
+    // Pressing an empty cell picks nothing up.
+    Drag(CellOnScreen(1, 1), CellOnScreen(1, 2));
+    EXPECT_EQ(Occupied(), 2);
+}
+
+TEST_F(SlotsControllerTest, PhaseEndRefillsTheSlotsFromTheCoinsHeldThen) {
+    Match().AddMoney(30 - Match().CurrentMoney());
+    DragSlotToCell(0, 1, 0);
+    DragSlotToCell(1, 3, 0);
+    ASSERT_EQ(Match().CurrentMoney(), 10);
+    Match().PlayPhase();
+    EXPECT_FALSE(Bar().gameObject().ActiveSelf());
+    Match().AddMoney(15);  // loot of the fight
+    KillBuilding(0);
+    // Slot 0 and 1 cost 20 now, slot 2 costs 10; 25 coins afford all three.
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(SlotAt(k).slotAvailable) << k;
+    Wait(2.1f);
+    EXPECT_TRUE(Bar().gameObject().ActiveSelf());
+    EXPECT_EQ(SlotAt(0).UnitData(), &knight);
+}
+
+}  // namespace
+}  // namespace game::testing
