@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
@@ -13,6 +14,12 @@
 
 namespace engine {
 namespace {
+
+// max(0, d), with a non-finite placement (NaN) counting as infinitely far.
+float OutsideDistance(float d) {
+    if (d > 0) return d;
+    return d <= 0 ? 0.0f : std::numeric_limits<float>::infinity();
+}
 
 float MaxComponent(glm::vec3 v) {
     return std::max({v.x, v.y, v.z});
@@ -171,19 +178,21 @@ WorldShape CaptureShape(const Collider& collider) {
 float DistanceToShape(const WorldShape& s, glm::vec3 p) {
     switch (s.type) {
         case ColliderShape::Sphere:
-            return std::max(0.0f, glm::length(p - s.center) - s.radius);
+            return OutsideDistance(glm::length(p - s.center) - s.radius);
         case ColliderShape::Box:
-            return DistanceToBox(s, p);
+            return OutsideDistance(DistanceToBox(s, p));
         case ColliderShape::Capsule:
-            return std::max(
-                0.0f, glm::length(p - ClosestOnSegment(s.segmentA, s.segmentB, p)) - s.radius);
+            return OutsideDistance(glm::length(p - ClosestOnSegment(s.segmentA, s.segmentB, p)) -
+                                   s.radius);
     }
     return 0;
 }
 
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
+    // Written so that a non-finite placement (NaN) never overlaps anything.
     for (int i = 0; i < 3; ++i)
-        if (a.boundsMax[i] < b.boundsMin[i] || b.boundsMax[i] < a.boundsMin[i]) return false;
+        if (!(a.boundsMax[i] >= b.boundsMin[i]) || !(b.boundsMax[i] >= a.boundsMin[i]))
+            return false;
     if (a.type == ColliderShape::Sphere) return DistanceToShape(b, a.center) <= a.radius;
     if (b.type == ColliderShape::Sphere) return DistanceToShape(a, b.center) <= b.radius;
     if (a.type == ColliderShape::Capsule && b.type == ColliderShape::Capsule) {

@@ -162,9 +162,14 @@ TEST_F(OverlapTest, BadQueriesFindNothing) {
     EXPECT_EQ(Count({0, 0, 0}, -1.0f), 0);
     EXPECT_EQ(Count({0, 0, 0}, std::numeric_limits<float>::quiet_NaN()), 0);
     EXPECT_EQ(Count({std::numeric_limits<float>::infinity(), 0, 0}, 1.0f), 0);
-    // A collider at a broken position is found by nothing and breaks nothing.
-    Sphere({std::numeric_limits<float>::quiet_NaN(), 0, 0}, 0.5f);
+    // Colliders at a broken position are found by nothing and touch nothing.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Sphere({nan, 0, 0}, 0.5f).SetIsTrigger(true);
+    GameObject* box = GameObject::Create("box");
+    box->transform().SetPosition({0, nan, 0});
+    box->AddComponent<BoxCollider>(glm::vec3(1)).SetIsTrigger(true);
     EXPECT_EQ(Count({0, 0, 0}, 1.0f), 1);
+    EXPECT_EQ(Count({0, 0, 0}, 1e6f), 1);  // the look-at-everything path too
     FrameLoop::StepFixed(2);
 }
 
