@@ -68,6 +68,17 @@ TEST_F(TweenTest, LandsOnTheFrameItsDurationIsReachedAndCallsBackOnce) {
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
 }
 
+TEST_F(TweenTest, UpdateCallbackRunsOnEveryFrameThatMovedTheValue) {
+    std::vector<float> seen;
+    ValueTo(1, 0.1f).SetDelay(0.1f).SetEase(Ease::Linear).OnUpdate([&] { seen.push_back(value); });
+    FrameLoop::StepFixed(5);
+    EXPECT_TRUE(seen.empty());  // still waiting out the delay
+    FrameLoop::StepFixed(20);
+    ASSERT_EQ(seen.size(), 7u);  // the frame the delay ends (at 0 progress) and six more
+    EXPECT_NEAR(seen.front(), 0, 1e-4f);
+    EXPECT_EQ(seen.back(), 1);
+}
+
 TEST_F(TweenTest, ZeroDurationLandsAtTheNextTweenUpdate) {
     // Made outside any frame: not inside the call, at the next frame's update.
     Tweens::MoveX(tr(), 3, 0);
