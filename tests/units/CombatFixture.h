@@ -66,6 +66,7 @@ protected:
         field.min = {-40, -40};
         field.max = {40, 40};
         engine::NavMesh::Build(field);
+        StepFrames(10);  // past the first vision throttle, as in a match
     }
 
     void TearDown() override {
@@ -95,3 +96,24 @@ protected:
         return unit.StateMachine().IsIn<State>();
     }
 };
+
+#include "engine/physics/BoxCollider.h"
+#include "match/Building.h"
+#include "units/Hurtbox.h"
+
+// A building without guards: a box of walls that takes hits and never moves.
+inline game::Building& SpawnWall(const game::UnitSO& card, glm::vec3 centre, glm::vec3 size) {
+    const engine::ObjectTemplate recipe("TestWall", [&card, size] {
+        engine::GameObject* go = engine::GameObject::Create("Wall");
+        go->AddComponent<engine::BoxCollider>(size).SetCenter({0, size.y * 0.5f, 0});
+        go->AddComponent<game::Hurtbox>();
+        auto& building = go->AddComponent<game::Building>();
+        building.data = &card;
+        building.curHealth = card.stats.health;
+        return go;
+    });
+    auto& building =
+        *engine::Instantiate(recipe, centre, glm::quat(1, 0, 0, 0))->GetComponent<game::Building>();
+    building.Initialize(game::Faction::Opponent, 0, 1);
+    return building;
+}

@@ -1,0 +1,180 @@
+#include <glm/geometric.hpp>
+
+#include "CombatFixture.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "units/PropertyBlockManager.h"
+#include "units/UnitFsm.h"
+#include "units/UnitGraphics.h"
+
+namespace {
+
+using game::Faction;
+
+class BehaviourTest : public CombatTest {
+protected:
+    game::UnitSO wallCard;
+    void SetUp() override {
+        CombatTest::SetUp();
+        wallCard.id = "wall";
+        wallCard.stats.health = 100000;
+    }
+    static int FramesUntil(const std::function<bool()>& done, int limit) {
+        for (int frames = 0; frames < limit; ++frames) {
+            if (done()) return frames;
+            StepFrames();
+        }
+        return limit;
+    }
+};
+
+TEST_F(BehaviourTest,
+       PlayerUnitTakesTheBuildingUntilAnOpponentComesIntoSightAndThenKeepsChasingIt) {
+    game::Building& building = SpawnWall(wallCard, {0, 0, 30}, {4, 4, 4});
+    game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+    game::Unit& guard = SpawnUnit(melee, Faction::Opponent, {20, 0, 0});
+    unit.Activate();
+    EXPECT_EQ(unit.target.Get(), &building);
+    EXPECT_TRUE(IsIn<game::MovingToTargetState>(unit));
+
+    StepFrames(3);
+    guard.transform().SetPosition(unit.transform().Position() + glm::vec3(2, 0, 0));
+    const int frames = FramesUntil([&] { return unit.target.Get() == &guard; }, 60);
+    EXPECT_LE(frames, 7) << "a search runs at least every 0.1 s";
+
+    guard.transform().SetPosition({-30, 0, -30});  // out of sight
+    Step(1);
+    EXPECT_EQ(unit.target.Get(), &guard) << "a chased unit is never dropped for the building";
+}
+
+TEST_F(BehaviourTest, GuardWithNobodyInSightStaysIdleWithoutTarget) {
+    game::Unit& guard = SpawnUnit(melee, Faction::Opponent, {0, 0, 0});
+    SpawnUnit(melee, Faction::Player, {0, 0, 15});
+    guard.Activate();
+    Step(1);
+    EXPECT_TRUE(IsIn<game::IdleState>(guard));
+    EXPECT_EQ(guard.target.Get(), nullptr);
+}
+
+TEST_F(BehaviourTest, HitUnitsTurnOnAttackersUnlessFightingAUnitAndAlertTheirAllies) {
+    game::Building& building = SpawnWall(wallCard, {0, 0, 30}, {4, 4, 4});
+    game::Unit& fighter = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+    game::Unit& ally = SpawnUnit(melee, Faction::Player, {2, 0, 0});
+    game::Unit& farAlly = SpawnUnit(melee, Faction::Player, {12, 0, 0});
+    game::Unit& sieger = SpawnUnit(melee, Faction::Player, {-12, 0, 0});
+    game::Unit& foe = SpawnUnit(melee, Faction::Opponent, {0, 0, 5});
+    game::Unit& attacker = SpawnUnit(melee, Faction::Opponent, {0, 0, -5});
+    fighter.target = &foe;
+    ally.target = &building;
+    sieger.target = &building;
+
+    // Fighting a living unit: the target is kept, and the allies in range take it on.
+    fighter.TakeDamage(1, &attacker);
+    EXPECT_EQ(fighter.target.Get(), &foe);
+    EXPECT_EQ(ally.target.Get(), &foe);
+    EXPECT_TRUE(IsIn<game::MovingToTargetState>(ally));
+    EXPECT_EQ(farAlly.target.Get(), nullptr);
+
+    // Attacking a building: the unit turns on whoever hit it.
+    sieger.TakeDamage(1, &attacker);
+    EXPECT_EQ(sieger.target.Get(), &attacker);
+
+    // No damager (destroyed, or the development key): nobody is taunted.
+    game::Unit& bystander = SpawnUnit(melee, Faction::Player, {0, 0, 1});
+    bystander.target = &building;
+    bystander.TakeDamage(1, nullptr);
+    EXPECT_EQ(bystander.target.Get(), &building);
+}
+
+TEST_F(BehaviourTest, AttacksFollowTheRateAndLandOnlyWithinTheAttackRange) {
+    struct Case {
+        const char* name;
+        float wallDistance;  // from the unit to the near wall
+        bool lands;
+    } cases[] = {
+        {"within range", 0.7f, true},
+        {"in the half-unit band beyond it", 1.3f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::FrameLoop::Reset();
+        SetUp();
+        game::Building& wall = SpawnWall(wallCard, {0, 0, c.wallDistance + 1}, {2, 3, 2});
+        game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+        unit.transform().LookAt({0, 0, 5});
+        unit.target = &wall;
+        StepFrames(40);  // the game clock passes one attack interval
+        unit.StateMachine().SetState<game::AttackingState>();
+        EXPECT_EQ(unit.Fsm()->CurrentState(), game::UnitFsm::State::Attack)
+            << "first swing at once";
+
+        int swings = 0;
+        auto counter = unit.Fsm()->OnAttackHit.Subscribe([&] { ++swings; });
+        Step(3);
+        EXPECT_TRUE(IsIn<game::AttackingState>(unit));
+        EXPECT_GE(swings, 5);
+        EXPECT_LE(swings, 6) << "attack rate 2: at most one swing per 0.5 s";
+        const float lost = wallCard.stats.health - wall.CurHealth();
+        EXPECT_EQ(lost > 0, c.lands);
+    }
+}
+
+TEST_F(BehaviourTest, LeavingAndReenteringAttackDoesNotResetTheCadence) {
+    game::Building& wall = SpawnWall(wallCard, {0, 0, 1.7f}, {2, 3, 2});
+    game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+    unit.transform().LookAt({0, 0, 5});
+    unit.target = &wall;
+    StepFrames(40);
+    unit.StateMachine().SetState<game::AttackingState>();
+    StepFrames(6);
+    unit.StateMachine().SetState<game::WaitState>();
+    unit.Fsm()->SetState(game::UnitFsm::State::Default);
+    unit.StateMachine().SetState<game::AttackingState>();
+    EXPECT_EQ(unit.Fsm()->CurrentState(), game::UnitFsm::State::Default) << "0.1 s after a swing";
+}
+
+TEST_F(BehaviourTest, UnitsKeepTheirLaneUntilEightUnitsFromTheBuilding) {
+    const glm::vec3 buildingAt{5, 0, 20};
+    SpawnWall(wallCard, buildingAt, {1, 2, 1});
+    game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+    unit.Activate();
+    EXPECT_NEAR(unit.Agent()->Destination().x, 0, 0.01f);
+    EXPECT_NEAR(unit.Agent()->Destination().z, 20, 0.01f);
+    const int frames = FramesUntil(
+        [&] { return glm::distance(unit.transform().Position(), buildingAt) < 7.5f; }, 60 * 20);
+    ASSERT_LT(frames, 60 * 20);
+    EXPECT_NEAR(unit.transform().Position().x, 0, 0.3f) << "walked straight in its lane";
+    Step(0.4f);
+    EXPECT_GT(unit.Agent()->Destination().x, 3) << "heads for the building itself";
+}
+
+TEST_F(BehaviourTest, AFallenBuildingPutsTheLivingIntoWaitAndLeavesTheDeadDead) {
+    game::Building& building = SpawnWall(wallCard, {0, 0, 30}, {4, 4, 4});
+    game::Unit& alive = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+    game::Unit& dead = SpawnUnit(melee, Faction::Player, {3, 0, 0});
+    alive.Activate();
+    dead.Activate();
+    dead.TakeDamage(1000, nullptr);
+    building.TakeDamage(game::Building::KillDamage, nullptr);
+    EXPECT_TRUE(IsIn<game::WaitState>(alive));
+    EXPECT_TRUE(IsIn<game::DeadState>(dead));
+}
+
+TEST_F(BehaviourTest, StateChangesRestartTheStateAndDraggingShowsTheUnitSeeThrough) {
+    game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+    unit.StateMachine().SetState<game::WaitState>();
+    EXPECT_EQ(unit.StateMachine().LastState(), unit.StateMachine().CurrentState());
+    EXPECT_EQ(unit.StateMachine().CurrentState()->ToString(), "Wait");
+    EXPECT_EQ(unit.StateMachine().GetState<game::MovingToTargetState>()->ToString(),
+              "MovingToTarget");
+
+    unit.StateMachine().SetState<game::DraggedState>();
+    EXPECT_FALSE(unit.Agent()->Enabled());
+    EXPECT_NEAR(glm::dot(unit.transform().Forward(), glm::vec3(0, 0, -1)), 1, 1e-4f);
+    const int opacity = game::UnitGraphics::Opacity();
+    auto* blocks = unit.Graphics()->GetComponent<game::PropertyBlockManager>();
+    EXPECT_FLOAT_EQ(blocks->PropertyBlock().GetFloat(opacity, 1), 0.7f);
+    unit.StateMachine().SetState<game::WaitState>();
+    EXPECT_FLOAT_EQ(blocks->PropertyBlock().GetFloat(opacity, 0), 1);
+}
+
+}  // namespace
