@@ -190,7 +190,10 @@ BENCHMARK(BM_Crowd300Crossing)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // With repetitions the mean (reported after the single runs) stands for the benchmark.
+        for (const Run& r : runs)
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "mean")
+                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
