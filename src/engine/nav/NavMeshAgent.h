@@ -5,7 +5,8 @@
 // Enabled and active, the agent is in the crowd: it snaps onto the mesh (the nearest point within
 // 20 units; farther off it waits, logged once), and each frame in FramePhase::Navigation it
 // moves its object and turns it about y to face its motion. Disabled or inactive, it leaves the
-// crowd and moves nothing. Moving the object by hand while the agent is enabled places the agent
+// crowd and moves nothing; it keeps its destination and stopped flag and walks on when enabled
+// again. Moving the object by hand while the agent is enabled places the agent
 // there (snapped onto the mesh). Without a mesh an enabled agent waits and joins once one is built.
 //
 // Avoidance priority: 0 (most important) .. 999999. The crowd has no priorities of its own, so
