@@ -186,6 +186,23 @@ void BM_Crowd300Crossing(benchmark::State& state) {
 }
 BENCHMARK(BM_Crowd300Crossing)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// What a level pays when it is instantiated: the navmesh of a 20 x 200 field around a row of
+// buildings, at the game's cell size.
+void BM_NavMeshBuild20x200(benchmark::State& state) {
+    FrameLoop::Reset();
+    std::vector<NavObstacle> row;
+    for (int i = 0; i < 5; ++i) row.push_back({{-8.0f + 4.0f * i, 1, 0}, {2.4f, 2, 3}});
+    NavMeshSource src;
+    src.min = {-10, -100};
+    src.max = {10, 100};
+    src.obstacles = row;
+    src.settings.cellSize = 0.25f;
+    for (auto _ : state)
+        if (!NavMesh::Build(src)) state.SkipWithError("navmesh build failed");
+    FrameLoop::Reset();
+}
+BENCHMARK(BM_NavMeshBuild20x200)->Unit(benchmark::kMillisecond);
+
 // Prints brute / hash after the normal report.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
