@@ -1,5 +1,6 @@
-// World systems under load: the physics broadphase against brute force on the same scene, and a
-// crowd of 300 agents crossing a long field around a row of obstacles.
+// World systems under load: the physics broadphase against brute force on the same scene, a
+// crowd of 300 agents crossing a long field around a row of obstacles, and that field's navmesh
+// build.
 //
 // Physics: 500 colliders (one in five a trigger) wander over a 70 x 70 area; each frame they
 // move, the trigger contacts are updated and 500 sphere queries of radius 3 run into a 16-entry
