@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "content/GameDesignLoader.h"
+#include "content/LevelTemplates.h"
+#include "content/Registry.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A content folder written file by file; starts as a small valid design of two cards and one
+// world of two levels.
+class GameDesignLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameLoop::Reset();
+        engine::Log::SetQuiet(true);
+        root = fs::temp_directory_path() /
+               ("bf-content-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "cards");
+        fs::create_directories(root / "worlds");
+        TemplateRegistry::Register("Group", engine::ObjectTemplate("Group", [] {
+                                       return engine::GameObject::Create("Group");
+                                   }));
+        TemplateRegistry::Register("Tower", engine::ObjectTemplate("Tower", [] {
+                                       return engine::GameObject::Create("Tower");
+                                   }));
+        Write("game_design.json",
+              R"({"allCards": ["a", "b"], "startingDeck": ["a", "b"], "firstNewCard": "b",
+                  "unitCostIncrement": 15, "worlds": ["w1"]})");
+        Write("cards/a.json", R"({"id": "card-a", "template": "Group"})");
+        Write("cards/b.json",
+              R"({"id": "card-b", "template": "Group", "attackType": "Ranged",
+                  "stats": {"atk": 7, "visionRange": 4, "atkRange": 6},
+                  "moneyDrop": {"min": 2, "max": 4}})");
+        Write("levels.json", R"({"levels": [{"name": "one", "buildings": [{"template": "Tower"}]},
+            {"name": "three", "buildings": [{"template": "Tower", "z": 20},
+              {"template": "Tower", "z": 40}, {"template": "Tower", "x": 2, "z": 60}]}]})");
+        Write("worlds/w1.json",
+              R"({"worldName": "Meadow", "levels": [{"template": "one", "startingMoney": 50},
+                  {"template": "three", "currencyReward": 7}]})");
+    }
+    void TearDown() override {
+        TemplateRegistry::Clear();
+        engine::FrameLoop::Reset();
+        fs::remove_all(root);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(root / name, std::ios::binary | std::ios::trunc) << text;
+    }
+    std::unique_ptr<GameDesignContent> Load() {
+        RegisterLevelTemplates(root);
+        return LoadGameDesign(root);
+    }
+    // The message of the load's error, or "" when it loads.
+    std::string LoadError() {
+        try {
+            Load();
+        } catch (const engine::Error& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    fs::path root;
+};
+
+TEST_F(GameDesignLoaderTest, AbsentFieldsKeepTheDefaultsAndReferencesResolve) {
+    const auto content = Load();
+    const GameDesignSO& d = content->design;
+    EXPECT_TRUE(d.tutorial);
+    EXPECT_EQ(d.startingCurrency, 1);
+    EXPECT_FLOAT_EQ(d.enemyMoveSpeedMultiplier, 0.7f);
+    EXPECT_EQ(d.unitStartingCost, 10);
+    EXPECT_EQ(d.unitCostIncrement, 15);
+    EXPECT_FLOAT_EQ(d.upgradesSettings.upgradePopupAppearDelay, 2);
+    EXPECT_EQ(d.mergeSettings.unitsRequiredToMerge, 2);
+    ASSERT_EQ(d.allCards.size(), 2u);
+    EXPECT_EQ(d.FindCard("card-b"), d.allCards[1]);
+    EXPECT_EQ(d.firstNewCard, d.allCards[1]);
+    EXPECT_EQ(d.startingDeck[0], d.allCards[0]);
+
+    const UnitSO& a = *d.allCards[0];
+    EXPECT_EQ(a.attackType, AttackType::Melee);
+    EXPECT_FLOAT_EQ(a.stats.atk, 5);
+    EXPECT_FLOAT_EQ(a.stats.moveSpeed, 3.5f);
+    EXPECT_FLOAT_EQ(a.stats.atkRate, 1.5f);
+    EXPECT_EQ(a.moneyDrop.min, 5);
+    EXPECT_EQ(a.moneyDrop.max, 10);
+    EXPECT_FLOAT_EQ(a.moneyDropProbability, 1);
+    EXPECT_EQ(a.template_.Name(), "Group");
+
+    const UnitSO& b = *d.allCards[1];
+    EXPECT_EQ(b.attackType, AttackType::Ranged);
+    EXPECT_FLOAT_EQ(b.stats.atkRange, 4) << "lowered to the vision range";
+    EXPECT_EQ(b.moneyDrop.max, 4);
+
+    ASSERT_EQ(d.worlds.size(), 1u);
+    EXPECT_EQ(d.worlds[0].worldName, "Meadow");
+    ASSERT_EQ(d.worlds[0].levels.size(), 2u);
+    EXPECT_EQ(d.worlds[0].levels[0].startingMoney, 50);
+    EXPECT_EQ(d.worlds[0].levels[1].currencyReward, 7);
+}
+
+TEST_F(GameDesignLoaderTest, LevelTemplatesHoldTheirBuildingsInAttackOrder) {
+    const auto content = Load();
+    engine::GameObject* level = engine::Instantiate(content->design.worlds[0].levels[1].template_);
+    ASSERT_EQ(level->transform().ChildCount(), 3u);
+    EXPECT_EQ(level->transform().GetChild(0)->Position(), glm::vec3(0, 0, 20));
+    EXPECT_EQ(level->transform().GetChild(2)->Position(), glm::vec3(2, 0, 60));
+}
+
+TEST_F(GameDesignLoaderTest, BadDataStopsWithOneLineNamingFileAndField) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cards/a.json", nullptr, "cards/a.json: file missing"},
+        {"cards/a.json", "{\"id\": \"card-a\", \"template\": \"Group\"",
+         "cards/a.json: not valid JSON"},
+        {"cards/a.json", R"({"id": "card-a", "template": "Group", "stats": {"atk": "high"}})",
+         "cards/a.json: stats.atk: expected a number"},
+        {"cards/b.json", R"({"id": "card-a", "template": "Group"})",
+         "game_design.json: allCards[1]: card id 'card-a'"},
+        {"cards/a.json", R"({"id": "card-a", "template": "Nope"})",
+         "cards/a.json: template: unknown name 'Nope'"},
+        {"cards/a.json", R"({"template": "Group"})", "cards/a.json: id: missing"},
+        {"game_design.json", R"({"allCards": ["a", "a"], "worlds": ["w1"]})",
+         "game_design.json: allCards[1]: card 'a' listed twice"},
+        {"game_design.json", R"({"allCards": ["a"], "startingDeck": ["zz"], "worlds": ["w1"]})",
+         "game_design.json: startingDeck[0]: unknown card 'zz'"},
+        {"game_design.json", R"({"allCards": ["a"], "unitStartingCost": -1, "worlds": ["w1"]})",
+         "game_design.json: unitStartingCost: negative price -1"},
+        {"game_design.json", R"({"allCards": ["a"], "tutorial": 1, "worlds": ["w1"]})",
+         "game_design.json: tutorial: expected true or false"},
+        {"game_design.json", R"({"allCards": ["a"], "firstCardCost": 2.5, "worlds": ["w1"]})",
+         "game_design.json: firstCardCost: expected a whole number"},
+        {"game_design.json", R"({"allCards": ["a"]})", "game_design.json: worlds: no world"},
+        {"worlds/w1.json", R"({"levels": []})", "worlds/w1.json: levels: the world has no level"},
+        {"worlds/w1.json", R"({"levels": [{"template": "gone"}]})",
+         "worlds/w1.json: levels[0].template: unknown name 'gone'"},
+        {"levels.json", R"({"levels": [{"name": "one", "buildings": [{"template": "Hut"}]}]})",
+         "levels.json: levels[0].buildings[0].template: unknown name 'Hut'"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.text) {
+            Write(c.file, c.text);
+        } else {
+            fs::remove(root / c.file);
+        }
+        const std::string error = LoadError();
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.file << " gave: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace game
