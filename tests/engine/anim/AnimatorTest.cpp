@@ -279,3 +279,34 @@ TEST_F(AnimatorTest, DisabledAnimatorHoldsItsPose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimatorTest, IncompleteControllersAndMissingTargetsAreHarmless) {
+    auto emptyClip = std::make_shared<AnimationClip>();
+    emptyClip->length = 0;  // shorter than a frame
+    auto missing = Slide(0, 1);
+    missing->tracks[0].path = "NoSuchChild/Arm";
+    auto noStates = std::make_shared<AnimatorController>();
+    auto blendless = std::make_shared<AnimatorController>();
+    blendless->states.push_back(AnimatorState::Blend1D("Default", "speed", {}));
+    blendless->states.push_back(AnimatorState::Single("NoClip", nullptr));
+    blendless->states.push_back(AnimatorState::Single("Empty", emptyClip));
+    blendless->states.push_back(AnimatorState::Single("Missing", missing));
+    for (const auto& controller : {std::shared_ptr<AnimatorController>(), noStates, blendless}) {
+        FrameLoop::Reset();
+        Animator& anim = Rig(controller);
+        for (const char* state : {"Default", "NoClip", "Empty", "Missing", "Unknown"}) {
+            anim.CrossFade(state, 0.1f);
+            anim.SetFloat("speed", 0.5f);
+            FrameLoop::StepFixed(3);
+        }
+        EXPECT_EQ(BodyX(), 0);
+        anim.SetController(nullptr);
+        FrameLoop::StepFixed();
+        EXPECT_FALSE(anim.IsPlaying());
+        EXPECT_EQ(anim.CurrentStateName(), "");
+    }
+}
+
+}  // namespace
