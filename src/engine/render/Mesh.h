@@ -35,7 +35,9 @@ public:
 
     std::string name;
     std::vector<Vertex> vertices;
-    std::vector<std::uint32_t> indices;  // triangle list, counter-clockwise front faces
+    // Triangle list; each triangle (a, b, c) faces the side cross(b - a, c - a) points to
+    // (counter-clockwise seen from outside in right-handed terms).
+    std::vector<std::uint32_t> indices;
 
     std::size_t TriangleCount() const { return indices.size() / 3; }
     Bounds ComputeBounds() const;

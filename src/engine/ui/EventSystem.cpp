@@ -91,13 +91,13 @@ void detail::InstallEventSystem() {
 void EventSystem::RaycastAll(glm::vec2 point, std::vector<GameObject*>& hits) {
     hits.clear();
     const auto& canvases = Canvas::All();
-    // Screen-space canvases draw over the world, higher sorting order on top.
-    for (auto mode : {Canvas::RenderMode::ScreenSpace, Canvas::RenderMode::WorldSpace})
-        for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
-            if ((*it)->renderMode == mode) {
-                (*it)->UpdateLayout(Screen::Width(), Screen::Height());
-                RaycastCanvas(**it, point, hits);
-            }
+    // Highest sorting order on top. World-space canvases only show things (health bars, group
+    // overlays): the pointer passes through them to the world.
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if ((*it)->renderMode == Canvas::RenderMode::ScreenSpace) {
+            (*it)->UpdateLayout(Screen::Width(), Screen::Height());
+            RaycastCanvas(**it, point, hits);
+        }
 }
 
 GameObject* EventSystem::Raycast(glm::vec2 point) {

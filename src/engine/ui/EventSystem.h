@@ -2,7 +2,8 @@
 // EventSystem: turns the primary pointer into UI events.
 //
 // Each frame (after Start, before Update) the pointer position is raycast against the raycast
-// targets of every enabled canvas: higher canvas sortingOrder first, then within a canvas the
+// targets of every enabled screen-space canvas (world-space ones only show things and let the
+// pointer through): higher canvas sortingOrder first, then within a canvas the
 // element drawn last (top-most) first. Elements under a CanvasGroup with blocksRaycasts false are
 // skipped. A handler is the first component implementing the interface on the hit object or its
 // ancestors (events bubble up).

@@ -173,6 +173,12 @@ TEST_F(EventSystemTest, TopMostFirstAndCanvasGroups) {
     EXPECT_EQ(EventSystem::Raycast({320, 300}), popup);
     popup->GetComponent<Image>()->raycastTarget = false;
     EXPECT_EQ(EventSystem::Raycast({320, 300}), above);
+
+    // World-space canvases (health bars) let the pointer through, whatever their order.
+    canvas_->gameObject().SetActive(false);
+    overlay.renderMode = Canvas::RenderMode::WorldSpace;
+    popup->GetComponent<Image>()->raycastTarget = true;
+    EXPECT_EQ(EventSystem::Raycast({320, 300}), nullptr);
 }
 
 // An object destroyed during a drag gets no further events, and the gesture still ends.

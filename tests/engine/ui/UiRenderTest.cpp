@@ -96,6 +96,10 @@ TEST_F(UiRenderTest, TextDrawsAlignedAndWraps) {
     EXPECT_GT(inkIn(40, 300, 300, 500), 50) << "left aligned text starts at the left edge";
     EXPECT_EQ(inkIn(800, 1040, 300, 500), 0);
     EXPECT_EQ(inkIn(40, 1040, 520, 700), 0) << "nothing below the rectangle";
+    const glm::vec2 preferred = label.PreferredSize();
+    EXPECT_GT(preferred.x, 300);
+    EXPECT_LT(preferred.x, 800);
+    EXPECT_NEAR(preferred.y, 120, 1) << "one line of the font size";
 
     const Font* font = Font::Get(false);
     ASSERT_NE(font, nullptr);
