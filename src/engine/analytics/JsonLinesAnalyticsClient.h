@@ -17,6 +17,7 @@
 
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/core/Event.h"
+#include "engine/io/DataFolder.h"
 
 namespace engine {
 
@@ -25,7 +26,9 @@ public:
     // Events that may wait unwritten before the oldest are dropped (with a log line).
     static constexpr std::size_t kMaxPendingBytes = 4 << 20;
 
-    explicit JsonLinesAnalyticsClient(std::filesystem::path dataFolder);
+    // The folder defaults to the game's data folder (DataFolder::Path, which throws
+    // engine::Error when there is none).
+    explicit JsonLinesAnalyticsClient(std::filesystem::path dataFolder = DataFolder::Path());
     ~JsonLinesAnalyticsClient() override;  // flushes
 
     const std::filesystem::path& FilePath() const { return path_; }

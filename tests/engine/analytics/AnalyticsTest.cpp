@@ -131,6 +131,17 @@ TEST_F(AnalyticsTest, FileClientAppendsOneLinePerEventAtTheEndOfTheFrame) {
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(WithoutTime(lines[i]), expected[i]);
 }
 
+TEST_F(AnalyticsTest, FileClientWritesIntoTheDataFolderByDefault) {
+    DataFolder::Set(folder_);
+    {
+        JsonLinesAnalyticsClient client;
+        EXPECT_EQ(client.FilePath(), folder_ / "analytics" / "events.jsonl");
+        client.LevelCompleted();
+    }
+    DataFolder::Set({});
+    EXPECT_EQ(Lines(folder_ / "analytics" / "events.jsonl").size(), 1u);
+}
+
 TEST_F(AnalyticsTest, TornLastLineIsClosedBeforeAppending) {
     fs::create_directories(folder_ / "analytics");
     {
