@@ -62,10 +62,13 @@ void Canvas::UpdateLayout(int screenWidth, int screenHeight) {
         const float logH = std::log2(h / referenceResolution.y);
         scale_ = std::exp2(logW + (logH - logW) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
         rect_->rootSize_ = glm::vec2(w, h) / scale_;
+        // Written only on change, so a steady screen keeps the UI's world matrices cached.
         Transform& t = transform();
-        t.SetLocalScale({scale_, scale_, 1});
-        t.SetLocalRotation(glm::quat(1, 0, 0, 0));
-        t.SetLocalPosition({rect_->pivot() * glm::vec2(w, h), 0});
+        const glm::vec3 scale{scale_, scale_, 1};
+        const glm::vec3 position{rect_->pivot() * glm::vec2(w, h), 0};
+        if (t.LocalScale() != scale) t.SetLocalScale(scale);
+        if (t.LocalRotation() != glm::quat(1, 0, 0, 0)) t.SetLocalRotation(glm::quat(1, 0, 0, 0));
+        if (t.LocalPosition() != position) t.SetLocalPosition(position);
     } else {
         scale_ = 1;
         rect_->rootSize_ = glm::vec2(-1);

@@ -71,7 +71,9 @@ void Send(const Ref<GameObject>& target, F&& call) {
 }
 
 void RaycastCanvas(const Canvas& canvas, glm::vec2 point, std::vector<GameObject*>& hits) {
-    std::vector<GameObject*> inOrder;
+    // Scratch kept between calls: raycasts run every frame and allocate nothing once warm.
+    static std::vector<GameObject*> inOrder;
+    inOrder.clear();
     detail::UiRenderer::ForEachGraphic(canvas, [&](const detail::UiRenderer::Visit& v) {
         if (!v.graphic.raycastTarget || !v.blocksRaycasts) return;
         if (RectangleContainsScreenPoint(v.graphic.rectTransform(), point, Camera::Main()))
