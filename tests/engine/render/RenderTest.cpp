@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <string>
 
 #include <stb_image.h>
 
@@ -169,7 +171,9 @@ TEST_F(RenderTest, RenderToTextureShowsUpright) {
 TEST_F(RenderTest, ScreenshotWritesAPngAndReportsFailure) {
     MakeCamera({0, 0, -5}, {0, 0, 0}).backgroundColor = {0, 1, 0, 1};
     RenderFrame();
-    const auto dir = std::filesystem::temp_directory_path() / "bf-render-test";
+    // Unique per run: several builds may run their tests at once.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("bf-render-test-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "shot.png").string();
     ASSERT_TRUE(Graphics::SaveScreenshot(path));
