@@ -124,11 +124,11 @@ bool AudioSystem::TryGiveVoice(AudioSource& source) {
 
 void AudioSystem::AssignVoices() {
     // Most important first, so a freed voice goes to the source that matters most.
-    std::vector<AudioSource*> waiting;
+    waiting_.clear();
     for (AudioSource* s : playing_)
-        if (s->voice_ < 0) waiting.push_back(s);
-    std::ranges::stable_sort(waiting, {}, [](const AudioSource* s) { return s->priority_; });
-    for (AudioSource* s : waiting)
+        if (s->voice_ < 0) waiting_.push_back(s);
+    std::ranges::stable_sort(waiting_, {}, [](const AudioSource* s) { return s->priority_; });
+    for (AudioSource* s : waiting_)
         if (!TryGiveVoice(*s)) break;
 }
 

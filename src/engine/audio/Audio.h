@@ -11,7 +11,6 @@
 
 namespace engine {
 
-
 class Audio {
 public:
     // Replaces the backend; playing sources move to the new one. nullptr selects the silent

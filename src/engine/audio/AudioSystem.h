@@ -43,6 +43,7 @@ private:
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> playing_;
+    std::vector<AudioSource*> waiting_;  // reused by AssignVoices, so frames do not allocate
     Subscription frame_;
     Subscription reset_;
 };
