@@ -369,7 +369,7 @@ const engine::ObjectTemplate& UnitGroupOverlayTemplate() {
         root->AddComponent<RectTransform>().SetSizeDelta({400, 220});
         engine::Canvas& canvas = root->AddComponent<engine::Canvas>();
         canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
-        root->transform().SetLocalPosition({0, 3.2f, 0});
+        root->transform().SetLocalPosition({0, 4.3f, 0});
         root->transform().SetLocalScale(glm::vec3(0.011f));
         root->AddComponent<Billboard>();
 
