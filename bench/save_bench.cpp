@@ -15,10 +15,11 @@
 #include "engine/io/File.h"
 #include "progress/Cryptor.h"
 #include "progress/PlayerSave.h"
+#include "progress/SaveLoadManager.h"
 
 namespace {
 
-const std::string kPassword = "Qx7mPw3#Lk9!Rv2";
+const std::string kPassword = game::SaveLoadManager::Settings{}.password;
 
 // A player well into the game: a dozen cards.
 game::PlayerSave TypicalPlayer() {

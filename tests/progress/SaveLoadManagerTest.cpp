@@ -242,6 +242,11 @@ TEST_F(SaveFolderTest, WriterKilledAtRandomMomentsNeverLeavesAnUnloadableSave) {
                 engine::FrameLoop::StepFixed(1);
             }
         }
+        // The first round waits for a first file, so that every kill can hit a write.
+        for (int waited = 0;
+             round == 0 && !engine::File::Exists(PathOf("PlayerData.dat")) && waited < 2000;
+             ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 120));
         kill(child, SIGKILL);
         int status = 0;
