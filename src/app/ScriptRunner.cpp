@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
@@ -202,6 +203,9 @@ void Gesture(glm::vec2 from, glm::vec2 to) {
 glm::vec2 CentreOf(const engine::GameObject& go, std::string_view what) {
     const auto* rect = go.GetComponent<engine::RectTransform>();
     if (!rect) throw StepFailure{fmt::format("{} is not a UI element", what)};
+    // The canvas lays itself out when it is drawn or hit; make sure it fits the screen now.
+    if (auto* canvas = go.GetComponentInParent<engine::Canvas>())
+        canvas->UpdateLayout(engine::Screen::Width(), engine::Screen::Height());
     return rect->GetWorldRect().Center();
 }
 
