@@ -7,12 +7,15 @@
 // follow the object's world position, rotation and scale (a sphere's radius scales by the largest
 // axis of the world scale).
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
 
 namespace engine {
+
+class ITriggerReceiver;
 
 enum class ColliderShape { Sphere, Box, Capsule };
 
@@ -53,6 +56,13 @@ private:
     std::uint32_t id_;
     std::uint32_t slot_ = 0;  // index in the world's collider list while registered
     glm::vec3 center_{0};
+    // The trigger receivers on this object, found again whenever its components change.
+    struct Receiver {
+        ITriggerReceiver* receiver;
+        Ref<Component> component;
+    };
+    std::vector<Receiver> receivers_;
+    std::size_t receiversScannedAt_ = static_cast<std::size_t>(-1);  // component count then
 };
 
 }  // namespace engine

@@ -35,17 +35,6 @@ bool Finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-void Notify(GameObject& object, Collider& other, void (ITriggerReceiver::*call)(Collider&)) {
-    if (!object.ActiveInHierarchy() || object.IsBeingDestroyed()) return;
-    // By index: a receiver may add components.
-    for (std::size_t i = 0; i < object.Components().size(); ++i) {
-        Component* c = object.Components()[i].get();
-        if (c->IsBeingDestroyed()) continue;
-        if (auto* r = dynamic_cast<ITriggerReceiver*>(c)) (r->*call)(other);
-        if (!object.ActiveInHierarchy()) return;
-    }
-}
-
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -269,15 +258,40 @@ PhysicsWorld::Contact* PhysicsWorld::FindContact(std::uint64_t key) {
     return it != contacts_.end() && it->key == key ? &*it : nullptr;
 }
 
+void PhysicsWorld::Notify(Collider& self, Collider& other,
+                          void (ITriggerReceiver::*call)(Collider&)) {
+    GameObject& object = self.gameObject();
+    if (!object.ActiveInHierarchy() || object.IsBeingDestroyed()) return;
+    // Looking receivers up with dynamic_cast on every contact and frame is costly: keep them until
+    // a component is added or one of them is destroyed.
+    bool stale = self.receiversScannedAt_ != object.Components().size();
+    for (const Collider::Receiver& r : self.receivers_) stale = stale || !r.component;
+    if (stale) {
+        self.receivers_.clear();
+        for (const auto& c : object.Components())
+            if (auto* r = dynamic_cast<ITriggerReceiver*>(c.get()))
+                self.receivers_.push_back({r, c.get()});
+        self.receiversScannedAt_ = object.Components().size();
+    }
+    // By index, checking as it goes: a receiver may add or destroy components, or deactivate.
+    for (std::size_t i = 0; i < self.receivers_.size(); ++i) {
+        ITriggerReceiver* receiver = self.receivers_[i].receiver;
+        Component* c = self.receivers_[i].component.Get();
+        if (!c || c->IsBeingDestroyed()) continue;
+        (receiver->*call)(other);
+        if (!object.ActiveInHierarchy()) return;
+    }
+}
+
 void PhysicsWorld::Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key) {
     void (ITriggerReceiver::*call)(Collider&) =
         kind == ContactEvent::Enter  ? &ITriggerReceiver::OnTriggerEnter
         : kind == ContactEvent::Stay ? &ITriggerReceiver::OnTriggerStay
                                      : &ITriggerReceiver::OnTriggerExit;
-    Notify(a.gameObject(), b, call);
+    Notify(a, b, call);
     // The first side's handlers may have ended the contact (and sent its exit already).
     if (kind != ContactEvent::Exit && !FindContact(key)) return;
-    Notify(b.gameObject(), a, call);
+    Notify(b, a, call);
 }
 
 void PhysicsWorld::StepTriggers() {

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class ITriggerReceiver;
+
 class PhysicsWorld {
 public:
     static PhysicsWorld& Get();
@@ -69,6 +71,8 @@ private:
     template <class F>
     void ForEachNear(const CellRange& range, F&& f);
     void Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key);
+    // Calls the receivers on self's object with `other`.
+    static void Notify(Collider& self, Collider& other, void (ITriggerReceiver::*call)(Collider&));
     Contact* FindContact(std::uint64_t key);
     void Clear();
 

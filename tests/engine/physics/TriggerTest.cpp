@@ -225,3 +225,28 @@ TEST(TriggerShapes, BoxesAndCapsulesTouchOnlyWhereTheirShapesMeet) {
 }
 
 }  // namespace
+
+namespace {
+
+class Second : public Component, public ITriggerReceiver {
+public:
+    void OnTriggerStay(Collider& other) override {
+        log.push_back(gameObject().Name() + ":second-stay:" + other.gameObject().Name());
+    }
+};
+
+// Receivers added, destroyed or swapped on an object in contact are heard from (or not) at once.
+TEST_F(TriggerTest, ReceiversFollowTheObjectsComponents) {
+    GameObject& a = Ball("a", {0, 0, 0}, true, false);
+    Ball("b", {0.5f, 0, 0}, false, false);
+    FrameLoop::StepFixed();
+    EXPECT_EQ(Frame(), Lines{});
+    Recorder& first = a.AddComponent<Recorder>();
+    EXPECT_EQ(Frame(), Lines{"a:stay:b"});
+    Destroy(&first);           // gone at the end of this frame, silent from now on
+    a.AddComponent<Second>();  // and replaced at once: same component count next frame
+    EXPECT_EQ(Frame(), Lines{"a:second-stay:b"});
+    EXPECT_EQ(Frame(), Lines{"a:second-stay:b"});
+}
+
+}  // namespace
