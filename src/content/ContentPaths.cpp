@@ -1,5 +1,7 @@
 #include "content/ContentPaths.h"
 
+#include "engine/ui/Font.h"
+
 namespace game {
 
 namespace {
@@ -10,6 +12,8 @@ std::filesystem::path& Root() {
 }  // namespace
 
 void SetContentRoot(std::filesystem::path root) {
+    // The UI's fonts ship in the content folder too.
+    engine::Font::SetDirectory((root / "fonts").string());
     Root() = std::move(root);
 }
 const std::filesystem::path& ContentRoot() {
