@@ -126,6 +126,20 @@ TEST_F(SaveFolderTest, LoadAppliesTheFileOntoTheRecordByMemberName) {
     EXPECT_TRUE(save.settingsSave.Dirty());  // missing: fresh
 }
 
+// Other writers may add a byte-order mark or wrap and end the Base64 text with line breaks.
+TEST_F(SaveFolderTest, StoredTextWithByteOrderMarkOrLineBreaksLoads) {
+    const std::string text = game::Cryptor::Encrypt(R"({"sfx":true,"language":"de"})", kPassword);
+    const std::string variants[] = {"\xEF\xBB\xBF" + text, text + "\n", text + "\r\n",
+                                    text.substr(0, 76) + "\r\n" + text.substr(76)};
+    for (const std::string& stored : variants) {
+        SettingsSave settings;
+        const game::SaveFileRead read = game::ApplySaveText(stored, kPassword, settings);
+        EXPECT_EQ(read.status, game::SaveFileRead::Status::Loaded) << read.reason;
+        EXPECT_EQ(settings.language, "de");
+        EXPECT_EQ(read.json, R"({"sfx":true,"language":"de"})");
+    }
+}
+
 // A damaged file is kept aside and reported; the record loads from the backup when there is a
 // good one, else starts fresh; the other record loads as usual; the file is written back.
 TEST_F(SaveFolderTest, DamagedFileIsKeptAsideAndTheBackupOrAFreshRecordLoads) {
