@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/DemoScene.h"
 #include "app/ScriptRunner.h"
 #include "content/ContentPaths.h"
 #include "content/GameScene.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: bannerfall [--headless] [--frames N] [--seed N] [--data-dir DIR] [--window WxH] "
-    "[--script FILE] | bannerfall [--data-dir DIR] save show|reset";
+    "[--script FILE] [--demo] | bannerfall [--data-dir DIR] save show|reset";
 
 struct Options {
     bool headless = false;
@@ -33,6 +34,7 @@ struct Options {
     std::string dataDir;
     int width = 540, height = 960;
     std::string script;
+    bool demo = false;                  // the renderer and UI demo instead of the game
     std::vector<std::string> saveTool;  // words after "save"
 };
 
@@ -53,6 +55,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         std::string_view v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return false;
         } else if (a == "--seed") {
@@ -131,7 +135,10 @@ int main(int argc, char** argv) {
         platformOptions.width = options.width;
         platformOptions.height = options.height;
         auto platform = engine::Platform::Create(platformOptions);
-        game::RegisterGameScene();
+        if (options.demo)
+            engine::SceneManager::RegisterScene(0, [] { BuildDemoScene(); });
+        else
+            game::RegisterGameScene();
         engine::SceneManager::LoadSceneNow(0);
         const int status =
             options.headless ? RunHeadless(*platform, options) : RunWindowed(*platform);
