@@ -47,7 +47,8 @@ public:
     float ReverbZoneMix() const { return reverbZoneMix_; }
     void SetReverbZoneMix(float mix);
     // 0 = flat (heard the same everywhere), 1 = positioned at the object relative to the
-    // AudioListener; in between, the distance to the listener is scaled by the blend.
+    // AudioListener (AudioListener.h); in between, the distance to the listener is scaled by the
+    // blend.
     float SpatialBlend() const { return spatialBlend_; }
     void SetSpatialBlend(float blend);
     // 0 (most important) to 256 (least), default 128.
@@ -91,16 +92,6 @@ private:
     double time_ = 0;
     bool playing_ = false;
     int voice_ = -1;
-};
-
-// Where the sounds are heard from: the position and rotation of its object. With none, the
-// listener stands at the origin facing +z.
-class AudioListener : public Component {
-public:
-    void OnEnable() override;
-    void OnDisable() override;
-    // The enabled listener (the last one enabled), or nullptr.
-    static AudioListener* Current();
 };
 
 }  // namespace engine
