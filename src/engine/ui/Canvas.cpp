@@ -51,9 +51,20 @@ float Canvas::scaleFactor() const {
     return renderMode == RenderMode::ScreenSpace ? scale_ : 1;
 }
 
+const Canvas* Canvas::ParentCanvas() const {
+    const Transform* parent = transform().Parent();
+    return parent ? parent->gameObject().GetComponentInParent<Canvas>() : nullptr;
+}
+
 void Canvas::UpdateLayout(int screenWidth, int screenHeight) {
     rectTransform();
-    if (renderMode == RenderMode::ScreenSpace) {
+    if (const Canvas* parent = ParentCanvas()) {
+        // A nested canvas only groups its subtree for draw order; its place and scale come
+        // from the canvas it sits in, like any element.
+        renderMode = parent->renderMode;
+        scale_ = parent->scaleFactor();
+        rect_->rootSize_ = glm::vec2(-1);
+    } else if (renderMode == RenderMode::ScreenSpace) {
         const float w = static_cast<float>(std::max(screenWidth, 1));
         const float h = static_cast<float>(std::max(screenHeight, 1));
         // Blend width and height matching in log space, so 0.5 treats a screen twice as wide

@@ -12,7 +12,8 @@
 // up, so a canvas with identity rotation reads upright to a camera looking along +z.
 //
 // Draw order: canvases by sortingOrder; within a canvas, depth-first in sibling order (later
-// siblings on top).
+// siblings on top). A canvas inside another one is laid out as an element of it (taking its
+// render mode and scale) but draws and takes the pointer by its own sortingOrder.
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -48,6 +49,7 @@ public:
     static const std::vector<Canvas*>& All();
 
 private:
+    const Canvas* ParentCanvas() const;
     mutable RectTransform* rect_ = nullptr;
     float scale_ = 1;
 };

@@ -99,4 +99,16 @@ TEST_F(RectTransformTest, AnchoredPositionFollowsTransformMoves) {
     EXPECT_NEAR(icon.GetWorldRect().x, left - 25, 1e-3f);
 }
 
+// A canvas inside a canvas stays where its anchors put it and shares the outer scale.
+TEST_F(RectTransformTest, NestedCanvasIsLaidOutAsAnElement) {
+    Canvas& outer = MakeCanvas(0);
+    GameObject* popup = GameObject::Create("Popup", &outer.transform());
+    popup->AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    Canvas& inner = popup->AddComponent<Canvas>();
+    inner.sortingOrder = 5;
+    for (Canvas* c : Canvas::All()) c->UpdateLayout(540, 960);
+    ExpectRect(inner.rectTransform().GetWorldRect(), {270 - 100, 480 - 50, 200, 100}, "popup");
+    EXPECT_FLOAT_EQ(inner.scaleFactor(), 0.5f);
+}
+
 }  // namespace
