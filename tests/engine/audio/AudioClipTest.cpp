@@ -25,7 +25,7 @@ void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
     out.insert(out.end(), tag, tag + 4);
 }
 
-struct WavSpec {
+struct WavLayout {
     std::uint16_t format = 1;
     std::uint16_t channels = 1;
     std::uint32_t rate = 8000;
@@ -37,7 +37,7 @@ struct WavSpec {
     bool withData = true;
 };
 
-std::vector<std::uint8_t> Wav(const WavSpec& s) {
+std::vector<std::uint8_t> Wav(const WavLayout& s) {
     std::vector<std::uint8_t> out;
     PutTag(out, "RIFF");
     Put32(out, 0);  // patched below
@@ -88,7 +88,7 @@ std::vector<std::uint8_t> FloatBytes(std::initializer_list<float> values) {
 TEST(AudioClipTest, DecodesEverySupportedLayoutTo16Bit) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         std::vector<std::int16_t> expected;
     };
     const std::vector<Case> cases = {
@@ -103,9 +103,9 @@ TEST(AudioClipTest, DecodesEverySupportedLayoutTo16Bit) {
         {"odd trailing byte ignored", {.data = {0x02, 0x00, 0x07}}, {2}},
     };
     for (const Case& c : cases) {
-        auto clip = AudioClip::FromWavBytes(Wav(c.spec), c.name);
+        auto clip = AudioClip::FromWavBytes(Wav(c.layout), c.name);
         EXPECT_EQ(clip->Samples(), c.expected) << c.name;
-        EXPECT_EQ(clip->Channels(), c.spec.channels) << c.name;
+        EXPECT_EQ(clip->Channels(), c.layout.channels) << c.name;
         EXPECT_DOUBLE_EQ(clip->Length(), static_cast<double>(clip->Frames()) / 8000) << c.name;
     }
 }
