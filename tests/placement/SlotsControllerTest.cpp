@@ -2,6 +2,7 @@
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "match/MatchFixture.h"
 #include "screens/CardGraphics.h"
 
@@ -175,6 +176,22 @@ TEST_F(SlotsControllerTest, PhaseEndRefillsTheSlotsFromTheCoinsHeldThen) {
     Wait(2.1f);
     EXPECT_TRUE(Bar().gameObject().ActiveSelf());
     EXPECT_EQ(SlotAt(0).UnitData(), &knight);
+}
+
+TEST_F(SlotsControllerTest, CardFacesShowUsesUnlessNegativeAndTheNextPrice) {
+    knight.stats.cardUsages = -1;
+    archer.stats.cardUsages = 3;
+    Match().BuyUnit(1);
+    Match().PlayPhase();
+    KillBuilding(0);  // phaseEnded fills the slots again
+    const CardGraphics& knightFace = *SlotAt(0).CardGraphics();
+    const CardGraphics& archerFace = *SlotAt(1).CardGraphics();
+    ASSERT_NE(knightFace.usagesLeftContainer, nullptr);
+    EXPECT_FALSE(knightFace.usagesLeftContainer->ActiveSelf());
+    EXPECT_TRUE(archerFace.usagesLeftContainer->ActiveSelf());
+    EXPECT_EQ(archerFace.usagesLeftText->text(), "x3");
+    EXPECT_EQ(archerFace.usageCostText->text(), "20");
+    EXPECT_EQ(knightFace.usageCostText->text(), "10");
 }
 
 }  // namespace
