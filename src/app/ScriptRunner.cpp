@@ -430,6 +430,8 @@ ordered_json DumpGameState() {
     UnitManager* units = UnitManager::Instance();
     state["unitCount"] = units ? units->Units().UnitCount() : 0;
     state["grid"] = DumpGrid();
+    // Whether the "grid is full" message is shown.
+    state["gridFull"] = bar && bar->gridFullMessage && bar->gridFullMessage->ActiveInHierarchy();
     state["buildings"] = DumpBuildings();
     state["save"] = DumpSave();
     DumpUnits(state);
