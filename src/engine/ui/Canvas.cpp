@@ -19,9 +19,10 @@ std::vector<Canvas*>& Registry() {
 
 const std::vector<Canvas*>& Canvas::All() {
     auto& all = Registry();
-    std::stable_sort(all.begin(), all.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // Insertion sort: stable, allocation-free, and the list is nearly always sorted already.
+    for (std::size_t i = 1; i < all.size(); ++i)
+        for (std::size_t j = i; j > 0 && all[j]->sortingOrder < all[j - 1]->sortingOrder; --j)
+            std::swap(all[j], all[j - 1]);
     return all;
 }
 

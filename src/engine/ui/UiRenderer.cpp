@@ -276,8 +276,8 @@ const std::vector<UiDrawList*>& BuildLists(const Camera* camera, int width, int 
         l.worldCanvases.emplace_back(glm::dot(d, d), canvas);
     }
     // Far to near, so nearer bars blend over farther ones.
-    std::stable_sort(l.worldCanvases.begin(), l.worldCanvases.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(l.worldCanvases.begin(), l.worldCanvases.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     b.list = &l.world;
     for (auto& [distance, canvas] : l.worldCanvases) {
         canvas->UpdateLayout(width, height);

@@ -584,8 +584,10 @@ void RenderFrame(GLuint framebuffer, int width, int height) {
     Screen::SetSize(width, height);
 
     s.cameras.assign(Camera::All().begin(), Camera::All().end());
-    std::stable_sort(s.cameras.begin(), s.cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Stable and allocation-free; there are only a few cameras.
+    for (std::size_t i = 1; i < s.cameras.size(); ++i)
+        for (std::size_t j = i; j > 0 && s.cameras[j]->depth < s.cameras[j - 1]->depth; --j)
+            std::swap(s.cameras[j], s.cameras[j - 1]);
     for (Camera* c : s.cameras) {
         if (!c->targetTexture) continue;
         TextureHandle(c->targetTexture.get());
