@@ -29,6 +29,7 @@ TEST_F(MatchManagerTest, PlayLevelPaysStartingMoneyOnceAndEntersPreStart) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].name, "gameplay-started");
     EXPECT_EQ(events[1].name, "level-started");
+    EXPECT_EQ(events[1].fields["levelNumber"], 1) << "levels are reported from 1";
 }
 
 TEST_F(MatchManagerTest, UnitPricesRisePerSlotAndCarryAcrossPhases) {
