@@ -62,6 +62,7 @@ void HealthBar::SetValue(float current, float maximum) {
 }
 
 void HealthBar::ShowChange(float current, float maximum) {
+    // A fade in progress (or waiting to start) ends here; the bar shows again at once.
     if (engine::Tweens::IsTweening(canvasGroup_)) engine::Tweens::Kill(canvasGroup_);
     if (canvasGroup_->alpha <= 0) canvasGroup_->alpha = 1;
     const float width = Width(maximum);
@@ -77,17 +78,12 @@ void HealthBar::ShowChange(float current, float maximum) {
         engine::Tweens::To([strip] { return strip->fillAmount(); },
                            [strip](float v) { strip->SetFillAmount(v); }, share, 0.3f, strip)
             .SetDelay(0.1f);
-    if (deactivationRoutine_.IsRunning()) StopRoutine(deactivationRoutine_);
-    deactivationRoutine_ = StartRoutine(DeactivationRoutine());
-}
-
-engine::Routine HealthBar::DeactivationRoutine() {
-    co_await engine::Seconds{deactivationTime};
-    deactivationRoutine_ = {};
+    deactivation_.Kill();
     engine::CanvasGroup* group = canvasGroup_;
-    engine::Tweens::To([group] { return group->alpha; }, [group](float v) { group->alpha = v; },
-                       0.0f, 0.4f, group)
-        .SetEase(engine::Ease::OutSine);
+    deactivation_ = engine::Tweens::To([group] { return group->alpha; },
+                                       [group](float v) { group->alpha = v; }, 0.0f, 0.4f, group)
+                        .SetEase(engine::Ease::OutSine)
+                        .SetDelay(deactivationTime);
 }
 
 void HealthBar::Hide() {

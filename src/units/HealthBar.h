@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/Routine.h"
 #include "engine/render/Color.h"
+#include "engine/tween/Tween.h"
 #include "foundation/Range.h"
 #include "units/Faction.h"
 
@@ -50,11 +50,12 @@ private:
     void SetValue(float current, float maximum);
     void ShowChange(float current, float maximum);
     void Hide();
-    engine::Routine DeactivationRoutine();
 
     Damageable* target_ = nullptr;
     engine::CanvasGroup* canvasGroup_ = nullptr;
-    engine::RoutineHandle deactivationRoutine_;
+    // The hide timer: a fade that starts deactivationTime seconds after the last change (a pooled
+    // tween, so a hit allocates nothing).
+    engine::Tween deactivation_;
     engine::Subscription healthReset_;
     engine::Subscription activated_;
     engine::Subscription healthChanged_;

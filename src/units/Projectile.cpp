@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
-#include "foundation/CoroutineUtility.h"
 #include "foundation/PoolData.h"
 #include "units/AreaOfEffect.h"
 #include "units/Damageable.h"
@@ -35,6 +34,10 @@ void Projectile::Aim() {
 }
 
 void Projectile::Update() {
+    if (destroying_ && engine::Time::GameTime() >= releaseAt_) {
+        Release();
+        return;
+    }
     if (stop_) return;
     if (GameUtil::IsDeadOrNull(target_.Get()))
         StartDelayedRelease();
@@ -70,7 +73,7 @@ void Projectile::SpawnArea() {
 void Projectile::StartDelayedRelease() {
     if (destroying_) return;
     destroying_ = true;
-    CoroutineUtility::Delay(this, ReturnDelay, [this] { Release(); });
+    releaseAt_ = engine::Time::GameTime() + ReturnDelay;
 }
 
 }  // namespace game

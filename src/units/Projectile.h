@@ -64,6 +64,7 @@ private:
     glm::vec3 dir_{1, 0, 0};
     bool destroying_ = false;
     bool stop_ = false;
+    double releaseAt_ = 0;  // game time of the return to the pool, once destroying
 };
 
 }  // namespace game

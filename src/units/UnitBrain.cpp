@@ -27,6 +27,7 @@ bool UnitBrain::IsInRange(const Damageable* unit, float range) {
 std::vector<Unit*> UnitBrain::GetAlliesInRange(float range) {
     const int count = Query(range, alliesLayerMask);
     std::vector<Unit*> allies;
+    allies.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         Unit* unit = colliders[i]->GetComponentInParent<Unit>(true);
         if (!GameUtil::IsDeadOrNull(unit)) allies.push_back(unit);

@@ -1,0 +1,166 @@
+// Battles on the headless clock: N player units against N guards, all locked in steady fighting
+// (health high enough that nobody falls), so every frame runs target searches, attack timing,
+// animation events, hits, ally alerts and projectiles for everyone. Reported per frame and per
+// fighting unit; the cost per unit must stay flat as N grows (searches and contacts are local,
+// not quadratic). Baseline in the same run: the same units standing idle in WaitState.
+//
+// Heap allocations per frame are counted with a global operator new. The only allocation a
+// steady fight may make is the list of allies a hit unit alerts (hits_per_frame bounds it).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "content/Registry.h"
+#include "content/UnitTemplates.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMesh.h"
+#include "foundation/PoolData.h"
+#include "foundation/PoolManager.h"
+#include "match/BuildingManager.h"
+#include "match/GameDesign.h"
+#include "units/Unit.h"
+
+namespace {
+std::atomic<std::int64_t> allocations{0};
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using game::Faction;
+
+struct Battle {
+    game::GameDesignSO design;
+    game::UnitSO swordsman;
+    game::UnitSO archer;
+    std::vector<game::Unit*> units;
+    std::vector<engine::Subscription> hitCounters;
+    std::int64_t hits = 0;
+
+    explicit Battle(int perSide) {
+        engine::FrameLoop::Reset();
+        engine::Random::InitState(1);
+        game::RegisterUnitTemplates();
+        swordsman.id = "swordsman";
+        swordsman.stats.health = 1e9f;
+        swordsman.stats.atk = 1;
+        swordsman.stats.visionRange = 6;
+        swordsman.stats.atkRange = 1.3f;
+        swordsman.stats.atkRate = 1.2f;
+        swordsman.moneyDropProbability = 0;
+        archer = swordsman;
+        archer.id = "archer";
+        archer.attackType = game::AttackType::Ranged;
+        archer.stats.visionRange = 8;
+        archer.stats.atkRange = 7;
+        archer.projectilePool = *game::Registry<const game::PoolData*>::Find("ArrowPool");
+        design.allCards = {&swordsman, &archer};
+        game::GameDesign::config = &design;
+
+        engine::GameObject* managers = engine::GameObject::Create("Managers");
+        managers->SetActive(false);
+        managers->AddComponent<game::BuildingManager>();
+        managers->AddComponent<game::PoolManager>().poolDatas = game::UnitPools();
+        managers->SetActive(true);
+
+        // Two blocks facing each other across a short gap, 20 units per row.
+        const int rows = (perSide + 19) / 20;
+        engine::NavMeshSource field;
+        field.min = {-16, -2.0f * rows - 6};
+        field.max = {16, 2.0f * rows + 6};
+        field.settings.cellSize = 0.3f;
+        field.settings.maxAgents = 2 * perSide + 16;
+        engine::NavMesh::Build(field);
+        for (int side = 0; side < 2; ++side) {
+            const Faction faction = side == 0 ? Faction::Player : Faction::Opponent;
+            for (int i = 0; i < perSide; ++i) {
+                const float x = (i % 20 - 9.5f) * 1.4f;
+                const float z =
+                    (side == 0 ? -1.0f : 1.0f) * (1.5f + 1.4f * static_cast<float>(i / 20));
+                const game::UnitSO& card = i % 4 == 3 ? archer : swordsman;
+                const engine::ObjectTemplate recipe("BenchUnit", [&card] {
+                    return game::BuildUnit(&card, {}, nullptr, glm::vec3(0));
+                });
+                engine::GameObject* go =
+                    engine::Instantiate(recipe, {x, 0, z}, glm::quat(1, 0, 0, 0));
+                auto& unit = *go->GetComponent<game::Unit>();
+                unit.Initialize(faction, 0, 1);
+                units.push_back(&unit);
+                hitCounters.push_back(
+                    unit.OnTakeDamage.Subscribe([this](float, game::Damageable*) { ++hits; }));
+            }
+        }
+        engine::FrameLoop::StepFixed(10);
+    }
+    ~Battle() {
+        hitCounters.clear();
+        engine::FrameLoop::Reset();
+        game::GameDesign::config = nullptr;
+    }
+    void Fight() {
+        for (game::Unit* unit : units) unit->Activate();
+        engine::FrameLoop::StepFixed(60 * 6);  // close in and settle into steady fighting
+    }
+};
+
+void Measure(benchmark::State& state, Battle& battle) {
+    const std::int64_t allocsBefore = allocations.load();
+    const std::int64_t hitsBefore = battle.hits;
+    for (auto _ : state) engine::FrameLoop::StepFixed(1);
+    const double frames = static_cast<double>(state.iterations());
+    const double fighters = static_cast<double>(battle.units.size());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.load() - allocsBefore) / frames;
+    state.counters["hits_per_frame"] = static_cast<double>(battle.hits - hitsBefore) / frames;
+    state.counters["per_unit"] = benchmark::Counter(
+        frames * fighters, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Baseline: the same armies standing still (agents off, no routines running).
+void BM_BattleIdle(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)));
+    Measure(state, battle);
+}
+
+void BM_BattleFighting(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)));
+    battle.Fight();
+    Measure(state, battle);
+    int attacking = 0;
+    for (const game::Unit* unit : battle.units)
+        attacking += unit->StateMachine().CurrentState()->ToString() == "Attacking";
+    state.counters["attacking_share"] = attacking / static_cast<double>(battle.units.size());
+}
+
+BENCHMARK(BM_BattleIdle)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFighting)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
