@@ -41,6 +41,8 @@ using nlohmann::ordered_json;
 
 // Frames a pointer gesture takes between its press and its release.
 constexpr int kDragSteps = 12;
+// A day of game time: longer waits are typing mistakes, and would overflow the frame count.
+constexpr float kMaxWaitSeconds = 86400;
 
 struct Command {
     int line = 0;
@@ -100,7 +102,7 @@ void Validate(const Command& c) {
         number(1);
         float s;
         ParseFloat(c[1], s);
-        if (s < 0) fail("wait needs seconds >= 0");
+        if (s < 0 || s > kMaxWaitSeconds) fail("wait takes 0 to 86400 seconds");
     } else if (name == "frames") {
         count(2);
         integer(1);

@@ -49,6 +49,7 @@ TEST(ScriptRunnerTest, ExitStatusTellsMalformedFromFailedFromPassed) {
          0, ""},
         {"unknown", "frames 2\njump 3\n", 2, "unknown.txt:2: unknown command 'jump'"},
         {"badnumber", "wait soon\n", 2, "badnumber.txt:1: 'soon' is not a number"},
+        {"longwait", "wait 1e30\n", 2, "longwait.txt:1: wait takes"},
         {"badop", "expect coins =< 3\n", 2, "badop.txt:1:"},
         {"shortmove", "move cell 1 2 cell 3\n", 2, "shortmove.txt:1:"},
         {"fails", "frames 2\nexpect coins > 100000\nexpect state != phasePreStart\nframes 1\n", 1,
