@@ -29,13 +29,15 @@ namespace {
 
 using namespace engine;
 
-// Pulses the hit flash of its renderer, as a hit would, twice a second.
+// Pulses the hit flash of its renderer, as hits would.
 class DemoFlash : public Component {
 public:
     void Awake() override { renderer_ = GetComponent<MeshRenderer>(); }
     void Update() override {
-        const float t = static_cast<float>(std::fmod(Time::GameTime(), 0.5)) / 0.5f;
-        block_.SetFloat(Shader::FlashId(), t < 0.5f ? t * 2 : 2 - t * 2);
+        // Between no flash and 0.6, twice a second; half-flashed on whole seconds.
+        const float wave =
+            std::sin(static_cast<float>(Time::GameTime()) * glm::two_pi<float>() * 2);
+        block_.SetFloat(Shader::FlashId(), 0.3f + 0.3f * wave);
         renderer_->SetPropertyBlock(block_);
     }
 
@@ -167,6 +169,7 @@ void BuildWorld() {
     ps.loop = true;
     ps.duration = 1.2f;
     ps.bursts = {{0, 40}};
+    ps.rateOverTime = 25;  // a trickle between bursts, so sparks are always in the air
     ps.startLifetime = 1;
     ps.startSize = 0.4f;
     ps.startSpeedMin = 2;
