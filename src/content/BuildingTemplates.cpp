@@ -68,6 +68,7 @@ struct BuildingKind {
     glm::vec3 size;
     int meleeGuards;
     int archerGuards;
+    int guardLevel = 0;  // merge level of the guards: stronger garrisons in later worlds
 };
 
 std::vector<BuildingKind>& Kinds() {
@@ -75,7 +76,11 @@ std::vector<BuildingKind>& Kinds() {
         std::vector<BuildingKind> k;
         k.push_back({"Tower", MakeBuildingCard("Tower", 250), {3.5f, 5, 3.5f}, 2, 1});
         k.push_back({"Fort", MakeBuildingCard("Fort", 400), {4.5f, 4.5f, 4}, 3, 1});
-        k.push_back({"Castle", MakeBuildingCard("Castle", 600), {5.5f, 6, 4.5f}, 3, 2});
+        k.push_back({"Castle", MakeBuildingCard("Castle", 600), {5.5f, 6, 4.5f}, 3, 2, 1});
+        // Later worlds: bigger and tougher garrisons, and the fortress of the boss levels.
+        k.push_back({"Barracks", MakeBuildingCard("Barracks", 450), {5, 4, 4.5f}, 4, 1, 0});
+        k.push_back({"Keep", MakeBuildingCard("Keep", 800), {5, 6.5f, 5}, 4, 3, 1});
+        k.push_back({"Fortress", MakeBuildingCard("Fortress", 1400), {7, 7, 6}, 6, 3, 2});
         return k;
     }();
     return kinds;
@@ -153,6 +158,7 @@ engine::ObjectTemplate BuildingTemplate(const BuildingKind& kind) {
             GameObject* guard = BuildUnit(archer ? &ArcherGuardCard() : &MeleeGuardCard(),
                                           guardLook, &units->transform(), {x, 0, z});
             guard->transform().SetLocalEulerAngles({0, 180, 0});
+            guard->GetComponent<Unit>()->level = kind.guardLevel;
         }
 
         auto& building = root->AddComponent<Building>();

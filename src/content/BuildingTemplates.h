@@ -4,7 +4,8 @@
 // record here (health, attack, ranges), so a level's difficulty is set by which buildings it
 // lists in levels.json.
 //
-// Registered names: "Tower" (three guards), "Fort" (four), "Castle" (five, sturdier).
+// Registered names: "Tower" (three guards), "Fort" (four), "Castle" (five, sturdier),
+// "Barracks" (five), "Keep" (seven) and the boss levels' "Fortress" (nine).
 namespace game {
 
 struct UnitSO;
