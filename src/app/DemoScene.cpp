@@ -219,7 +219,7 @@ void BuildUi() {
     fill.SetFillAmount(0);
     UiTweens::Fill(fill, 1, 3).SetLoops(-1, LoopType::Yoyo);
 
-    GameObject* buttonObject = GameObject::Create("Sound Button", &panel->transform());
+    GameObject* buttonObject = GameObject::Create("SoundButton", &panel->transform());
     buttonObject->AddComponent<RectTransform>().Place({0.5f, 1}, {0.5f, 1}, {0, -30}, {420, 100});
     Image& buttonImage = buttonObject->AddComponent<Image>();
     buttonImage.SetSprite(Sprites::RoundedRect(24));
