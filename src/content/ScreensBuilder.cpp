@@ -169,16 +169,15 @@ void BuildTop(Transform* canvas) {
     counter.coinsText = &coinsText;
     counter.unitsCoinsObtainedTemplate = engine::ObjectTemplate("UnitCoinsObtained", [] {
         GameObject* label = GameObject::Create("UnitCoinsObtained");
-        label->AddComponent<RectTransform>().Place({0, 0}, {0.5f, 0.5f}, {0, 0}, {220, 80});
+        label->AddComponent<RectTransform>().Place({0, 0}, {0.5f, 0.5f}, {0, 0}, {260, 96});
         engine::CanvasGroup& group = label->AddComponent<engine::CanvasGroup>();
         group.blocksRaycasts = false;
         GameObject* icon =
-            Element("Coin", &label->transform(), {0, 0.5f}, {0, 0.5f}, {10, 0}, {56, 56});
+            Element("Coin", &label->transform(), {0, 0.5f}, {0, 0.5f}, {10, 0}, {72, 72});
         AddImage(icon, sprites::Coin(), kWhite).raycastTarget = false;
         GameObject* text =
-            Element("Text", &label->transform(), {0, 0.5f}, {0, 0.5f}, {72, 0}, {150, 70});
-        Text& t = ShadowedText(text, "", 52, sprites::kGold);
-        t.alignment = Text::HAlign::Left;
+            Element("Text", &label->transform(), {0, 0.5f}, {0, 0.5f}, {88, 0}, {170, 86});
+        Text& t = ShadowedText(text, "", 66, sprites::kGold);
         for (Text* part : {text->transform().GetChild(0)->gameObject().GetComponent<Text>(), &t})
             part->alignment = Text::HAlign::Left;
         UnitCoinsObtained& coins = label->AddComponent<UnitCoinsObtained>();
