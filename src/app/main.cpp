@@ -8,6 +8,8 @@
 #include "app/ScriptRunner.h"
 #include "content/ContentPaths.h"
 #include "content/GameScene.h"
+#include "engine/analytics/Analytics.h"
+#include "engine/analytics/JsonLinesAnalyticsClient.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
         platformOptions.width = options.width;
         platformOptions.height = options.height;
         auto platform = engine::Platform::Create(platformOptions);
+        engine::Analytics::UseClient(std::make_unique<engine::JsonLinesAnalyticsClient>());
         if (options.demo)
             engine::SceneManager::RegisterScene(0, [] { BuildDemoScene(); });
         else
@@ -143,10 +146,12 @@ int main(int argc, char** argv) {
         const int status =
             options.headless ? RunHeadless(*platform, options) : RunWindowed(*platform);
         engine::FrameLoop::Reset();
+        engine::Analytics::UseClient(nullptr);  // flushes the events still queued
         return status;
     } catch (const engine::Error& e) {
         std::fprintf(stderr, "bannerfall: %s\n", e.what());
         engine::FrameLoop::Reset();
+        engine::Analytics::UseClient(nullptr);
         return 1;
     }
 }
