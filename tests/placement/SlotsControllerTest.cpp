@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/haptics/HapticBackend.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -49,7 +51,10 @@ TEST_F(SlotsControllerTest, DraggingACardOntoAFreeCellBuysAndPlacesIt) {
 }
 
 TEST_F(SlotsControllerTest, DroppingOntoAnIdenticalGroupPaysAndMerges) {
+    SaveLoadManager::Instance->settingsSave.vibration = true;
+    engine::Haptics::Recorder()->Clear();
     DragSlotToCell(0, 1, 1);
+    EXPECT_EQ(engine::Haptics::Recorder()->Played().size(), 1u) << "a drop ticks once";
     int enters = 0;
     auto sub = TheGrid().Cell(1, 1).unitGroup->onTryMergeEnter.Subscribe([&](bool dragged) {
         EXPECT_FALSE(dragged);
@@ -62,6 +67,7 @@ TEST_F(SlotsControllerTest, DroppingOntoAnIdenticalGroupPaysAndMerges) {
     EXPECT_EQ(TheGrid().gridMarker->color, TheGrid().gridMarkerMerge);
     Release(to);
     EXPECT_EQ(Match().CurrentMoney(), 100 - 10 - 20);
+    EXPECT_EQ(engine::Haptics::Recorder()->Played().size(), 3u) << "a merging drop ticks twice";
     Wait(1.1f);
     UnitGroup* merged = TheGrid().Cell(1, 1).unitGroup.Get();
     ASSERT_NE(merged, nullptr);
