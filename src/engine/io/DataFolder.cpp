@@ -26,7 +26,7 @@ std::filesystem::path HomeFolder() {
 
 std::filesystem::path DataFolder::Path() {
     if (!Override().empty()) return Override();
-    // The base directory specification says relative values are to be ignored.
+    // Per the XDG base directory rules, a relative XDG_DATA_HOME is ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / "bannerfall";
     const std::filesystem::path home = HomeFolder();
