@@ -158,6 +158,32 @@ void BM_BattleFighting(benchmark::State& state) {
     state.counters["attacking_share"] = attacking / static_cast<double>(battle.units.size());
 }
 
+// A frame with one hit on a unit that keeps its target, with two allies in alert range: what a
+// hit costs on its own (events, health bar and flash tweens, the ally list, the allies' taunts).
+void BM_Hit(benchmark::State& state) {
+    Battle battle(0);
+    std::vector<game::Unit*> unit;
+    for (int i = 0; i < 4; ++i) {
+        const engine::ObjectTemplate recipe("HitUnit", [&battle] {
+            return game::BuildUnit(&battle.swordsman, {}, nullptr, glm::vec3(0));
+        });
+        engine::GameObject* go =
+            engine::Instantiate(recipe, {i * 1.0f, 0, i < 3 ? 0.0f : 3.0f}, glm::quat(1, 0, 0, 0));
+        unit.push_back(go->GetComponent<game::Unit>());
+        unit.back()->Initialize(i < 3 ? Faction::Player : Faction::Opponent, 0, 1);
+    }
+    for (int i = 0; i < 3; ++i) unit[static_cast<std::size_t>(i)]->target = unit[3];
+    engine::FrameLoop::StepFixed(2);
+    const std::int64_t before = allocations.load();
+    for (auto _ : state) {
+        unit[0]->TakeDamage(1, unit[3]);
+        engine::FrameLoop::StepFixed(1);
+    }
+    state.counters["allocs_per_hit"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_Hit);
 BENCHMARK(BM_BattleIdle)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleFighting)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
