@@ -17,6 +17,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/platform/Platform.h"
 #include "progress/SaveTool.h"
+#include "screens/Diagnostics.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -99,7 +100,7 @@ std::filesystem::path FindContentRoot() {
 }
 
 int RunWindowed(engine::Platform& platform) {
-    while (!platform.QuitRequested()) {
+    while (!platform.QuitRequested() && !game::Diagnostics::QuitRequested()) {
         platform.PumpEvents();
         engine::FrameLoop::Step(platform.FrameDeltaSeconds());
         platform.Present();
