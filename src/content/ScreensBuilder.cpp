@@ -385,6 +385,7 @@ const engine::ObjectTemplate& UnitGroupOverlayTemplate() {
             GameObject* star = Element("Star", &panel->transform(), {0.5f, 1}, {0.5f, 1},
                                        {(i - 1) * 110.0f, 0}, {110, 110});
             AddImage(star, sprites::Star(), sprites::kGold);
+            star->SetActive(false);  // until the group's level is known
             stars.stars.push_back(star);
         }
         return root;
