@@ -9,6 +9,7 @@
 #include "units/DamageFlash.h"
 #include "units/HealthBar.h"
 #include "units/LootDropper.h"
+#include "units/RegisterPoses.h"
 #include "units/UnitFsm.h"
 #include "units/UnitGraphics.h"
 #include "units/UnitNumber.h"
@@ -158,6 +159,44 @@ TEST_F(PresentationTest, MeleeAreaUnitBurstsInFrontAtChestHeight) {
     const glm::vec3 at = burst->transform().Position() - feet;
     EXPECT_NEAR(at.z, 1.6f, 1e-4f);
     EXPECT_NEAR(at.y, 1.4f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresentationTest, PosesAreSetAtOnceOrTweenedOverTheirDuration) {
+    engine::GameObject* go = engine::GameObject::Create("Body");
+    auto& poses = go->AddComponent<game::RegisterPoses>();
+    poses.poses = {{"Idle", {0, 0, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1)},
+                   {"Move",
+                    {0, 0.5f, 0.2f},
+                    glm::angleAxis(glm::radians(20.0f), glm::vec3(1, 0, 0)),
+                    glm::vec3(1.2f)}};
+    poses.SetPose("Move");
+    EXPECT_NEAR(go->transform().LocalPosition().y, 0.5f, 1e-5f);
+    EXPECT_NEAR(go->transform().LocalScale().x, 1.2f, 1e-5f);
+    poses.SetPose("Idle", 1);
+    Step(0.5f);
+    EXPECT_GT(go->transform().LocalPosition().y, 0.01f);
+    EXPECT_LT(go->transform().LocalPosition().y, 0.49f);
+    Step(0.55f);
+    EXPECT_NEAR(go->transform().LocalPosition().y, 0, 1e-4f);
+    EXPECT_NEAR(go->transform().LocalScale().x, 1, 1e-4f);
+    EXPECT_NEAR(glm::angle(go->transform().LocalRotation()), 0, 1e-3f);
+}
+
+TEST_F(PresentationTest, PlayerUnitLeavingTheGridTurnsBackToItsGroupsForward) {
+    game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+    unit.StateMachine().SetState<game::DraggedState>();
+    unit.StateMachine().SetState<game::WaitState>();
+    unit.Activate();
+    Step(0.4f);
+    const float halfway = glm::dot(unit.transform().Forward(), glm::vec3(0, 0, 1));
+    EXPECT_GT(halfway, -0.99f);
+    EXPECT_LT(halfway, 0.99f);
+    Step(0.45f);
+    EXPECT_NEAR(glm::dot(unit.transform().Forward(), glm::vec3(0, 0, 1)), 1, 1e-3f);
 }
 
 }  // namespace
