@@ -16,6 +16,10 @@
 
 namespace game {
 
+namespace {
+constexpr float kStillFacing = 0.999999f;  // cosine of a turn too small to show (~0.08 degrees)
+}  // namespace
+
 void AttackingState::OnEnter() {
     if (engine::NavMeshAgent* agent = unit().Agent()) {
         agent->SetIsStopped(true);
@@ -52,8 +56,13 @@ engine::Routine AttackingState::Update() {
         const glm::vec3 dir = distance < 1e-5f ? glm::vec3(0) : toTarget / distance;
         const float turn =
             std::clamp(engine::Time::DeltaTime() * u.Data()->stats.rotationSpeed, 0.0f, 1.0f);
-        const glm::vec3 forward = glm::mix(u.transform().Forward(), dir, turn);
-        if (glm::length(forward) > 1e-5f) u.transform().LookAt(position + glm::normalize(forward));
+        const glm::vec3 oldForward = u.transform().Forward();
+        const glm::vec3 forward = glm::mix(oldForward, dir, turn);
+        // A unit already facing its target is left untouched: every moved transform makes the
+        // next physics query re-read all volumes, and most fighters stand still.
+        const float length = glm::length(forward);
+        if (length > 1e-5f && glm::dot(forward / length, oldForward) < kStillFacing)
+            u.transform().LookAt(position + forward / length);
         if (GameUtil::IsLooking(forward, dir, FacingAngle) &&
             now > lastAttackTime + attackInterval) {
             lastAttackTime = now;
