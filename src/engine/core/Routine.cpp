@@ -56,11 +56,16 @@ namespace {
 bool Ready(const Slot& s, std::int64_t frame) {
     if (frame <= s.waitFrame) return false;
     switch (s.kind) {
-        case kNextFrame: return true;
-        case kSeconds: return Time::GameTime() >= s.until;
-        case kRealSeconds: return Time::UnscaledTime() >= s.until;
-        case kUntil: return s.condition.done(s.condition.context);
-        default: return false;
+        case kNextFrame:
+            return true;
+        case kSeconds:
+            return Time::GameTime() >= s.until;
+        case kRealSeconds:
+            return Time::UnscaledTime() >= s.until;
+        case kUntil:
+            return s.condition.done(s.condition.context);
+        default:
+            return false;
     }
 }
 
@@ -80,6 +85,41 @@ void RoutineScheduler::Resume(std::uint32_t index) {
     Slot& s = Slots()[index];  // the vector may have grown while it ran
     s.running = false;
     if (s.finished || s.stopRequested) Free(index);
+}
+
+namespace {
+// Frames are rounded up to 64-byte classes; freed frames wait on a per-class list. Frames over
+// 4 KiB (never seen in the game) go straight to the heap.
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* freeFrames[kFrameClasses] = {};
+std::size_t FrameClass(std::size_t size) {
+    return (size + kFrameClass - 1) / kFrameClass;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = freeFrames[c]) {
+        freeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new(c* kFrameClass);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = freeFrames[c];
+    freeFrames[c] = f;
 }
 
 void Routine::promise_type::WaitAwaiter::await_suspend(Handle) const noexcept {
@@ -174,7 +214,8 @@ void RoutineScheduler::TickEndOfFrame() {
     const std::size_t n = Slots().size();
     for (std::uint32_t i = 0; i < n; ++i) {
         const Slot& s = Slots()[i];
-        if (!s.used || s.running || s.finished || s.stopRequested || s.kind != kEndOfFrame) continue;
+        if (!s.used || s.running || s.finished || s.stopRequested || s.kind != kEndOfFrame)
+            continue;
         Resume(i);
     }
 }
@@ -191,7 +232,9 @@ void RoutineScheduler::Clear() {
         if (slots[i].used && !slots[i].running) Free(i);
 }
 
-void RoutineScheduler::SetLeaf(std::uint32_t slot, std::coroutine_handle<> leaf) { Slots()[slot].leaf = leaf; }
+void RoutineScheduler::SetLeaf(std::uint32_t slot, std::coroutine_handle<> leaf) {
+    Slots()[slot].leaf = leaf;
+}
 
 void RoutineScheduler::SetWait(std::uint32_t slot, int kind, double amount, WaitUntil condition) {
     Slot& s = Slots()[slot];
@@ -203,6 +246,8 @@ void RoutineScheduler::SetWait(std::uint32_t slot, int kind, double amount, Wait
     if (kind == kEndOfFrame) s.waitFrame = Time::FrameCount();
 }
 
-void RoutineScheduler::Finish(std::uint32_t slot) { Slots()[slot].finished = true; }
+void RoutineScheduler::Finish(std::uint32_t slot) {
+    Slots()[slot].finished = true;
+}
 
 }  // namespace engine

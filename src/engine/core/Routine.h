@@ -17,6 +17,7 @@
 // @warning A lambda coroutine's captures live in the lambda object, not in the routine: write
 // routines as member functions or as free functions taking their arguments by value.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -51,7 +52,8 @@ public:
 
 private:
     friend class RoutineScheduler;
-    RoutineHandle(std::uint32_t slot, std::uint32_t generation) : slot_(slot), generation_(generation) {}
+    RoutineHandle(std::uint32_t slot, std::uint32_t generation)
+        : slot_(slot), generation_(generation) {}
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;  // 0 never names a live routine
 };
@@ -64,6 +66,11 @@ public:
     struct promise_type {
         std::uint32_t slot = 0;
         std::coroutine_handle<promise_type> parent;
+
+        // Frames come from a size-class free list, so starting a routine in steady play (a unit
+        // changing state) reuses memory instead of allocating.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

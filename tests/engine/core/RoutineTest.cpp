@@ -98,3 +98,29 @@ TEST_F(RoutineTest, StoppingItselfFromInsideIsSafe) {
 }
 
 }  // namespace
+
+#include "engine/AllocationCounter.h"
+
+namespace {
+
+Routine ShortLived(int* runs) {
+    ++*runs;
+    co_await NextFrame{};
+    ++*runs;
+}
+
+TEST_F(RoutineTest, RestartingRoutinesReusesTheirFrames) {
+    int runs = 0;
+    host->StartRoutine(ShortLived(&runs));  // warms the frame store and the slot table
+    FrameLoop::StepFixed(2);
+    const long allocations = AllocationsDuring([&] {
+        for (int i = 0; i < 100; ++i) {
+            host->StartRoutine(ShortLived(&runs));
+            FrameLoop::StepFixed();
+        }
+    });
+    EXPECT_EQ(runs, 202);
+    EXPECT_EQ(allocations, 0);
+}
+
+}  // namespace
