@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -142,6 +143,11 @@ void Validate(const Command& c) {
         if (!IsOp(c[2])) fail(fmt::format("'{}' is not one of == != < <= > >=", c[2]));
     } else if (name == "screenshot") {
         count(2);
+    } else if (name == "coins") {
+        count(2);
+        integer(1);
+    } else if (name == "stats") {
+        count(1);
     } else {
         fail(fmt::format("unknown command '{}'", name));
     }
@@ -297,6 +303,27 @@ void Screenshot(const std::string& file) {
         throw StepFailure{fmt::format("screenshot {} could not be written", file)};
 }
 
+// Draws one frame offscreen and prints what the renderer reports, with the wall time of the
+// whole draw (GL included) and the number of living units.
+void PrintFrameStats() {
+    ordered_json stats;
+    stats["units"] = DumpGameState()["units"].size();
+    if (engine::Graphics::IsInitialized()) {
+        const auto start = std::chrono::steady_clock::now();
+        engine::Graphics::RenderOffscreen(engine::Screen::Width(), engine::Screen::Height());
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        const engine::FrameStats& frame = engine::Graphics::LastFrameStats();
+        stats["drawCalls"] = frame.drawCalls;
+        stats["triangles"] = frame.triangles;
+        stats["batches"] = frame.batches;
+        stats["buildMs"] = frame.buildMilliseconds;
+        stats["frameMs"] = took.count();
+    }
+    std::printf("%s\n", stats.dump().c_str());
+    std::fflush(stdout);
+}
+
 void Run(const Command& c) {
     const std::string& name = c[0];
     if (name == "wait") {
@@ -343,6 +370,11 @@ void Run(const Command& c) {
         Expect(c);
     } else if (name == "screenshot") {
         Screenshot(c[1]);
+    } else if (name == "coins") {
+        if (!MatchManager::Instance) throw StepFailure{"coins: no match is running"};
+        MatchManager::Instance->AddMoney(Int(c[1]) - MatchManager::Instance->CurrentMoney());
+    } else if (name == "stats") {
+        PrintFrameStats();
     }
 }
 

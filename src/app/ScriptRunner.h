@@ -17,6 +17,11 @@
 //                                                 into objects and lists (save.currency,
 //                                                 slotCosts.0, buildings.1.dead), or LIST.count
 //   screenshot FILE                               when a GL context can be had
+//   coins N                                       sets the level's coins to N (QA: try what the
+//                                                 level's money cannot pay for)
+//   stats                                         one line of JSON: living units and, with a GL
+//                                                 context, the renderer's draw calls, triangles,
+//                                                 build time and the frame's wall time
 //
 // Returns 0 when every line ran and every expectation held, 1 otherwise (each failure is
 // reported with its line number and both values), 2 for a malformed script (nothing runs).

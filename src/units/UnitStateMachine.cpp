@@ -4,7 +4,8 @@ namespace game {
 
 void UnitStateMachine::AddState(std::unique_ptr<UnitState> state) {
     if (!state) return;
-    const std::type_index type(typeid(*state));
+    const UnitState& added = *state;  // typeid of a named reference: no side effect to warn of
+    const std::type_index type(typeid(added));
     if (Find(type)) return;
     state->Init(*this);
     states_.emplace_back(type, std::move(state));
