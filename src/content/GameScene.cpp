@@ -6,6 +6,7 @@
 
 #include "content/AudioSetup.h"
 #include "content/BuildingTemplates.h"
+#include "content/CardIcons.h"
 #include "content/ContentPaths.h"
 #include "content/ExtraUnitTemplates.h"
 #include "content/GameDesignLoader.h"
@@ -135,6 +136,7 @@ const GameDesignSO& LoadedGameDesign() {
     if (!content) {
         RegisterContent();
         content = LoadGameDesign(ContentRoot());
+        UseUnitPortraitsAsCardIcons(*content);
     }
     return content->design;
 }

@@ -1,0 +1,273 @@
+#include "content/CardIcons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "content/GameDesignLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
+#include "match/GameDesignSO.h"
+#include "units/UnitGraphics.h"
+#include "units/UnitNumber.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using glm::vec3;
+
+// Drawn at twice the icon's size and averaged down, for smooth edges.
+constexpr int kSupersample = 2;
+constexpr int kRenderSize = kCardIconSize * kSupersample;
+// Only the icon camera sees this layer, far from the battlefield.
+constexpr int kIconLayer = 31;
+constexpr vec3 kStagePosition{0, -5000, 0};
+// The fighter turns its weapon hand a little towards the viewer, who looks down on it slightly,
+// from the side the game's light comes from.
+constexpr float kYawDegrees = 120;
+constexpr float kElevationDegrees = 14;
+constexpr float kFieldOfView = 22;
+// Room left around the figure, as a share of its larger half extent, and how far above the
+// picture's centre the figure stands (the card's price label covers the picture's foot).
+constexpr float kMargin = 0.16f;
+constexpr float kRaise = 0.06f;
+
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 0;  // premultiplied
+};
+
+Rgba Over(Rgba top, Rgba below) {
+    const float k = 1 - top.a;
+    return {top.r + below.r * k, top.g + below.g * k, top.b + below.b * k, top.a + below.a * k};
+}
+
+float Smooth(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+void SetLayerBelow(GameObject& object, int layer) {
+    object.SetLayer(layer);
+    for (Transform* child : object.transform().Children())
+        SetLayerBelow(child->gameObject(), layer);
+}
+
+// Moves the level-0 look of the group's first unit (its body and weapon, no accessories) under
+// `figure`. The group itself stays asleep under its inactive holder, so no unit joins the match.
+bool PoseLevelZeroBody(GameObject& group, Transform& figure) {
+    GameObject* firstArrangement = &group;
+    if (const UnitNumber* number = group.GetComponent<UnitNumber>();
+        number && number->arrangements[0])
+        firstArrangement = number->arrangements[0];
+    UnitGraphics* graphics = firstArrangement->GetComponentInChildren<UnitGraphics>(true);
+    if (!graphics) return false;
+    graphics->OnSetLevel(0);
+    const std::vector<Transform*> parts = graphics->transform().Children();
+    bool any = false;
+    for (Transform* part : parts) {
+        if (!part->gameObject().ActiveSelf()) continue;
+        part->SetParent(&figure, false);
+        SetLayerBelow(part->gameObject(), kIconLayer);
+        any = true;
+    }
+    return any;
+}
+
+// Extents of the figure's vertices along the camera's axes.
+struct ViewBox {
+    vec3 min{std::numeric_limits<float>::max()};
+    vec3 max{std::numeric_limits<float>::lowest()};
+};
+
+ViewBox MeasureFigure(const GameObject& figure, vec3 right, vec3 up, vec3 forward) {
+    ViewBox box;
+    std::vector<engine::MeshRenderer*> renderers;
+    figure.GetComponentsInChildren(renderers);
+    for (const engine::MeshRenderer* renderer : renderers) {
+        if (!renderer->mesh()) continue;
+        const glm::mat4& toWorld = renderer->transform().LocalToWorld();
+        for (const engine::Vertex& v : renderer->mesh()->vertices) {
+            const vec3 w = vec3(toWorld * glm::vec4(v.position, 1));
+            const vec3 p{glm::dot(w, right), glm::dot(w, up), glm::dot(w, forward)};
+            box.min = glm::min(box.min, p);
+            box.max = glm::max(box.max, p);
+        }
+    }
+    return box;
+}
+
+// Frames the figure so its larger extent fills the picture, less the margin.
+void AimCamera(engine::Camera& camera, const GameObject& figure) {
+    const float elevation = glm::radians(kElevationDegrees);
+    const vec3 forward{0, -std::sin(elevation), std::cos(elevation)};
+    const vec3 right = glm::normalize(glm::cross(vec3(0, 1, 0), forward));
+    const vec3 up = glm::cross(forward, right);
+    const ViewBox box = MeasureFigure(figure, right, up, forward);
+    const vec3 mid = (box.min + box.max) * 0.5f;
+    const vec3 half = (box.max - box.min) * 0.5f;
+    const float extent = std::max(half.x, half.y) * (1 + kMargin);
+    const vec3 centre = right * mid.x + up * (mid.y - extent * kRaise) + forward * mid.z;
+    const float distance = extent / std::tan(glm::radians(kFieldOfView) * 0.5f) + half.z;
+    camera.fieldOfView = kFieldOfView;
+    camera.nearClipPlane = std::max(0.05f, distance - half.z * 2);
+    camera.farClipPlane = distance + half.z * 2 + 1;
+    camera.transform().SetPosition(centre - forward * distance);
+    camera.transform().LookAt(centre, up);
+}
+
+// The ground shadow: the ellipse a disc under the feet makes on the picture, in render pixels.
+struct Ellipse {
+    glm::vec2 centre{0};
+    glm::vec2 radii{0};
+};
+
+Ellipse FootShadow(const engine::Camera& camera, vec3 feet, float radius) {
+    glm::vec2 lo{std::numeric_limits<float>::max()};
+    glm::vec2 hi{std::numeric_limits<float>::lowest()};
+    constexpr int kSteps = 16;
+    for (int i = 0; i < kSteps; ++i) {
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / kSteps;
+        const vec3 p = camera.WorldToScreenPoint(feet + vec3(std::cos(a), 0, std::sin(a)) * radius);
+        lo = glm::min(lo, glm::vec2(p));
+        hi = glm::max(hi, glm::vec2(p));
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+// Backdrop, shadow and the averaged-down figure, as straight-alpha RGBA8.
+std::vector<std::uint8_t> Compose(const std::vector<std::uint8_t>& render, const Ellipse& shadow) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(kCardIconSize) * kCardIconSize * 4);
+    const float centre = kCardIconSize * 0.5f;
+    for (int y = 0; y < kCardIconSize; ++y) {
+        for (int x = 0; x < kCardIconSize; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            // A pale sky-blue disc, lighter in the middle, fading out at its rim.
+            const float d = std::hypot(px - centre, py - centre) / centre;
+            const float discAlpha = 0.85f * (1 - Smooth(0.80f, 0.98f, d));
+            const float light = 1 - 0.18f * d;
+            Rgba pixel{0.80f * light * discAlpha, 0.89f * light * discAlpha, 1.0f * discAlpha,
+                       discAlpha};
+
+            const glm::vec2 s = (glm::vec2(px, py) * float(kSupersample) - shadow.centre) /
+                                glm::max(shadow.radii, glm::vec2(1));
+            const float shadowAlpha = 0.35f * (1 - Smooth(0.4f, 1.0f, glm::length(s)));
+            pixel =
+                Over({0.05f * shadowAlpha, 0.07f * shadowAlpha, 0.15f * shadowAlpha, shadowAlpha},
+                     pixel);
+
+            Rgba figure;
+            for (int sy = 0; sy < kSupersample; ++sy)
+                for (int sx = 0; sx < kSupersample; ++sx) {
+                    const std::size_t i =
+                        (static_cast<std::size_t>(y * kSupersample + sy) * kRenderSize +
+                         static_cast<std::size_t>(x * kSupersample + sx)) *
+                        4;
+                    const float a = render[i + 3] / 255.0f;
+                    figure.r += render[i] / 255.0f * a;
+                    figure.g += render[i + 1] / 255.0f * a;
+                    figure.b += render[i + 2] / 255.0f * a;
+                    figure.a += a;
+                }
+            constexpr float kSamples = kSupersample * kSupersample;
+            pixel = Over({figure.r / kSamples, figure.g / kSamples, figure.b / kSamples,
+                          figure.a / kSamples},
+                         pixel);
+
+            std::uint8_t* o = out.data() + (static_cast<std::size_t>(y) * kCardIconSize + x) * 4;
+            const float a = std::clamp(pixel.a, 0.0f, 1.0f);
+            const auto channel = [a](float premultiplied) {
+                const float straight = a > 0 ? premultiplied / a : 0;
+                return static_cast<std::uint8_t>(
+                    std::lround(std::clamp(straight, 0.0f, 1.0f) * 255));
+            };
+            o[0] = channel(pixel.r);
+            o[1] = channel(pixel.g);
+            o[2] = channel(pixel.b);
+            o[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Sprite> RenderCardIcon(const UnitSO& card) {
+    if (!engine::Graphics::IsInitialized() || !card.template_) return nullptr;
+
+    GameObject* stage = GameObject::Create("CardIconStage");
+    stage->transform().SetPosition(kStagePosition);
+    GameObject* holder = GameObject::Create("SleepingGroup", &stage->transform());
+    holder->SetActive(false);
+    GameObject* group = engine::Instantiate(card.template_, &holder->transform());
+    GameObject* figure = GameObject::Create("Figure", &stage->transform());
+    figure->transform().SetLocalEulerAngles({0, kYawDegrees, 0});
+
+    std::shared_ptr<engine::Sprite> sprite;
+    if (PoseLevelZeroBody(*group, figure->transform())) {
+        GameObject* eye = GameObject::Create("CardIconCamera", &stage->transform());
+        eye->SetLayer(kIconLayer);
+        engine::Camera& camera = eye->AddComponent<engine::Camera>();
+        camera.backgroundColor = {0, 0, 0, 0};
+        camera.cullingMask = engine::LayerMask::Of({kIconLayer});
+        AimCamera(camera, *figure);
+
+        const int screenWidth = engine::Screen::Width(), screenHeight = engine::Screen::Height();
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> render;
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            // This may be the process's first frame: the GL driver compiles and keeps its own
+            // variants of the programs, which the leak report must not show.
+            __lsan::ScopedDisabler driver;
+#endif
+            engine::Graphics::RenderOffscreen(kRenderSize, kRenderSize);
+            render = engine::Graphics::ReadPixels(width, height);
+        }
+        // Measured while the screen still has the picture's size, which the camera projects to.
+        const Ellipse shadow = FootShadow(camera, kStagePosition, 0.55f);
+        engine::Screen::SetSize(screenWidth, screenHeight);
+
+        if (width == kRenderSize && height == kRenderSize) {
+            auto texture = std::make_shared<engine::Texture>(kCardIconSize, kCardIconSize,
+                                                             Compose(render, shadow));
+            sprite = engine::Sprite::FromTexture(std::move(texture), glm::vec4(0),
+                                                 "portrait_" + card.id);
+        }
+    } else {
+        engine::Log::Warning(
+            "card {}: its template {} builds no unit body; the card keeps its emblem", card.id,
+            card.template_.Name());
+    }
+    stage->SetActive(false);
+    engine::Destroy(stage);
+    return sprite;
+}
+
+void UseUnitPortraitsAsCardIcons(GameDesignContent& content) {
+    if (!engine::Graphics::IsInitialized()) return;
+    for (const std::unique_ptr<UnitSO>& card : content.cards)
+        if (std::shared_ptr<engine::Sprite> portrait = RenderCardIcon(*card))
+            card->icon = std::move(portrait);
+}
+
+}  // namespace game
