@@ -42,8 +42,8 @@ constexpr int kRenderSize = kCardIconSize * kSupersample;
 // Only the icon camera sees this layer, far from the battlefield.
 constexpr int kIconLayer = 31;
 constexpr vec3 kStagePosition{0, -5000, 0};
-// The fighter turns its weapon hand a little towards the viewer, who looks down on it slightly,
-// from the side the game's light comes from.
+// The fighter turns its weapon hand towards the viewer, so the weapon shows across its front;
+// the viewer looks down on it slightly, from the side the game's light comes from.
 constexpr float kYawDegrees = 120;
 constexpr float kElevationDegrees = 14;
 constexpr float kFieldOfView = 22;
