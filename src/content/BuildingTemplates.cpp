@@ -11,10 +11,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "foundation/PoolData.h"
 #include "match/Building.h"
 #include "match/GameDesignSO.h"
@@ -106,17 +102,6 @@ void Block(engine::Transform& parent, const std::shared_ptr<engine::Mesh>& mesh,
     go->AddComponent<engine::MeshRenderer>(mesh, material);
 }
 
-engine::Image& BarImage(const char* name, engine::Transform& parent, engine::Color color,
-                        bool filled) {
-    GameObject* go = GameObject::Create(name, &parent);
-    go->AddComponent<engine::RectTransform>().Stretch();
-    auto& image = go->AddComponent<engine::Image>();
-    image.SetColor(color);
-    image.raycastTarget = false;
-    if (filled) image.type = engine::Image::Type::Filled;
-    return image;
-}
-
 engine::ObjectTemplate BuildingTemplate(const BuildingKind& kind) {
     return engine::ObjectTemplate(kind.name, [&kind] {
         GameObject* root = GameObject::Create(kind.name);
@@ -133,19 +118,13 @@ engine::ObjectTemplate BuildingTemplate(const BuildingKind& kind) {
         graphics->AddComponent<PropertyBlockManager>();
         graphics->AddComponent<DamageFlash>();
 
-        GameObject* barObject = GameObject::Create("HealthBar", &root->transform());
-        barObject->transform().SetLocalPosition({0, kind.size.y + 2.6f, 0});
-        barObject->AddComponent<engine::Canvas>().renderMode =
-            engine::Canvas::RenderMode::WorldSpace;
-        barObject->AddComponent<engine::RectTransform>().SetSizeDelta({1, 0.3f});
-        barObject->AddComponent<engine::CanvasGroup>();
-        auto& bar = barObject->AddComponent<HealthBar>();
+        // A base width of 4 under a width scale of 0.5 to 1.25 spans 2 to 5 world units and
+        // keeps the frame's sides about as thick as its top and bottom.
+        // In front of the roof, clear of the screen's top bar even for the tallest buildings.
+        HealthBar& bar = BuildHealthBar(
+            root->transform(), {0, kind.size.y + 0.9f, -kind.size.z * 0.5f - 0.6f}, {4, 0.55f});
         bar.maxHealthRange = {100, 800};
-        bar.xSizeRange = {2, 5};
-        bar.borderImage =
-            &BarImage("Border", barObject->transform(), {0.2f, 0.06f, 0.06f, 0.9f}, false);
-        bar.damageImage = &BarImage("Damage", barObject->transform(), {1, 0.9f, 0.6f, 1}, true);
-        bar.fillImage = &BarImage("Fill", barObject->transform(), {0.95f, 0.25f, 0.2f, 1}, true);
+        bar.xSizeRange = {0.5f, 1.25f};
 
         // Guards stand in a row in front of the walls, facing the player's side.
         GameObject* units = GameObject::Create("Units", &root->transform());

@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/PoolData.h"
 #include "match/GameDesign.h"
+#include "presentation/Billboard.h"
 #include "units/AreaOfEffect.h"
 #include "units/DamageFlash.h"
 #include "units/HealthBar.h"
@@ -54,6 +56,10 @@ struct Palette {
     std::shared_ptr<Material> steel = Material::Lit({0.72f, 0.74f, 0.78f, 1}, "Steel");
     std::shared_ptr<Material> wood = Material::Lit({0.55f, 0.36f, 0.2f, 1}, "Wood");
     std::shared_ptr<Material> gold = Material::Lit({0.95f, 0.78f, 0.2f, 1}, "Gold");
+    // Projectiles: a pale shaft and white feathers against the road, a black bomb.
+    std::shared_ptr<Material> shaft = Material::Lit({0.93f, 0.8f, 0.55f, 1}, "Shaft");
+    std::shared_ptr<Material> fletching = Material::Lit({1, 1, 1, 1}, "Fletching");
+    std::shared_ptr<Material> iron = Material::Lit({0.12f, 0.12f, 0.15f, 1}, "Iron");
     std::shared_ptr<Material> burst = [] {
         auto m = Material::Lit({1, 0.6f, 0.15f, 0.45f}, "Burst");
         m->transparent = true;
@@ -208,30 +214,14 @@ void BuildBody(GameObject& graphicsObject, UnitGraphics& graphics, const UnitLoo
 }
 
 engine::Image& BarImage(const char* name, engine::Transform& parent, engine::Color color,
-                        bool filled) {
+                        bool filled, float inset) {
     GameObject* go = GameObject::Create(name, &parent);
-    go->AddComponent<engine::RectTransform>().Stretch();
+    go->AddComponent<engine::RectTransform>().Stretch(inset);
     auto& image = go->AddComponent<engine::Image>();
     image.SetColor(color);
     image.raycastTarget = false;
     if (filled) image.type = engine::Image::Type::Filled;
     return image;
-}
-
-void BuildHealthBar(engine::Transform& parent, float height) {
-    GameObject* go = GameObject::Create("HealthBar", &parent);
-    go->transform().SetLocalPosition({0, height, 0});
-    go->AddComponent<engine::Canvas>().renderMode = engine::Canvas::RenderMode::WorldSpace;
-    go->AddComponent<engine::RectTransform>().SetSizeDelta({1, 0.14f});
-    go->AddComponent<engine::CanvasGroup>();
-    auto& bar = go->AddComponent<HealthBar>();
-    bar.borderImage = &BarImage("Border", go->transform(), {0.08f, 0.08f, 0.1f, 0.9f}, false);
-    bar.damageImage = &BarImage("Damage", go->transform(), {1, 0.95f, 0.8f, 1}, true);
-    bar.fillImage = &BarImage("Fill", go->transform(), {0.3f, 0.9f, 0.3f, 1}, true);
-    bar.styles[Faction::Player] = {
-        {0.08f, 0.1f, 0.2f, 0.9f}, {0.3f, 0.85f, 0.35f, 1}, {1, 0.95f, 0.8f, 1}};
-    bar.styles[Faction::Opponent] = {
-        {0.2f, 0.06f, 0.06f, 0.9f}, {0.95f, 0.25f, 0.2f, 1}, {1, 0.9f, 0.6f, 1}};
 }
 
 // The card of the loaded design whose group template is templateName, or none.
@@ -281,6 +271,39 @@ engine::ParticleSystem& Explosion(engine::Transform& parent, engine::Color color
     return particles;
 }
 
+// A streak behind a projectile in flight, read at a glance on a small screen: nested lines from
+// the projectile backwards, each longer, narrower and laid over the others, so the trail is
+// brightest at the projectile and fades out towards its end. Hidden with the graphic on impact.
+void Streak(engine::Transform& parent, engine::Color color, float width, float length) {
+    constexpr int kLayers = 3;
+    for (int i = 1; i <= kLayers; ++i) {
+        GameObject* go = GameObject::Create("Streak", &parent);
+        auto& line = go->AddComponent<engine::LineRenderer>();
+        line.useWorldSpace = false;
+        line.width = width * (1.15f - 0.15f * i);
+        line.color = color;
+        line.SetPositions({glm::vec3(0), {0, 0, -length * i / kLayers}});
+    }
+}
+
+// The flying part of a projectile; the projectile looks along +z (its shooter aims it so).
+void BuildArrow(engine::Transform& graphic) {
+    const Palette& c = Colors();
+    const Shapes& m = Meshes();
+    Part("Shaft", graphic, m.box, c.shaft, glm::vec3(0), {0.1f, 0.1f, 1.1f});
+    Part("Head", graphic, m.cone, c.steel, {0, 0, 0.6f}, {0.24f, 0.3f, 0.24f}, {90, 0, 0});
+    Part("Fletching", graphic, m.box, c.fletching, {0, 0, -0.45f}, {0.3f, 0.04f, 0.3f}, {0, 0, 45});
+    Streak(graphic, {1, 1, 0.85f, 0.4f}, 0.16f, 2.4f);
+}
+
+void BuildBomb(engine::Transform& graphic) {
+    const Palette& c = Colors();
+    const Shapes& m = Meshes();
+    Part("Bomb", graphic, m.sphere, c.iron, glm::vec3(0), glm::vec3(0.6f));
+    Part("Spark", graphic, m.sphere, c.gold, {0, 0.34f, -0.1f}, glm::vec3(0.2f));
+    Streak(graphic, {1, 0.65f, 0.2f, 0.4f}, 0.4f, 2.2f);
+}
+
 engine::ObjectTemplate ProjectileTemplate(std::string name, bool bomb) {
     return engine::ObjectTemplate(name, [name, bomb] {
         GameObject* root = GameObject::Create(name);
@@ -290,11 +313,9 @@ engine::ObjectTemplate ProjectileTemplate(std::string name, bool bomb) {
         auto& projectile = root->AddComponent<Projectile>();
         GameObject* graphic = GameObject::Create("Graphic", &root->transform());
         if (bomb)
-            Part("Bomb", graphic->transform(), Meshes().sphere, Colors().steel, glm::vec3(0),
-                 glm::vec3(0.4f));
+            BuildBomb(graphic->transform());
         else
-            Part("Shaft", graphic->transform(), Meshes().box, Colors().wood, glm::vec3(0),
-                 {0.06f, 0.06f, 0.8f});
+            BuildArrow(graphic->transform());
         projectile.graphic = graphic;
         projectile.explosionParticle =
             &Explosion(root->transform(),
@@ -374,8 +395,32 @@ engine::GameObject* BuildUnit(const UnitSO* card, const UnitLook& look, engine::
     auto& vfx = vfxObject->AddComponent<UnitVFX>();
     vfx.mergeUpgrade = &Explosion(vfxObject->transform(), {1, 0.95f, 0.5f, 1});
 
-    BuildHealthBar(root->transform(), look.bodyHeight + 0.8f);
+    HealthBar& bar = BuildHealthBar(root->transform(), {0, look.bodyHeight + 0.95f, 0}, {1, 0.34f});
+    bar.body = &graphicsObject->transform();
+    // Wide enough at the low end that a weak unit's bar still reads on a phone.
+    bar.xSizeRange = {0.6f, 2};
+    bar.styles[Faction::Player] = {
+        {0.04f, 0.06f, 0.14f, 0.92f}, {0.3f, 0.9f, 0.35f, 1}, {1, 0.95f, 0.8f, 1}};
+    bar.styles[Faction::Opponent] = {
+        {0.16f, 0.04f, 0.04f, 0.92f}, {0.97f, 0.26f, 0.2f, 1}, {1, 0.9f, 0.6f, 1}};
     return root;
+}
+
+HealthBar& BuildHealthBar(engine::Transform& parent, glm::vec3 localPosition, glm::vec2 size) {
+    GameObject* go = GameObject::Create("HealthBar", &parent);
+    go->transform().SetLocalPosition(localPosition);
+    go->AddComponent<engine::Canvas>().renderMode = engine::Canvas::RenderMode::WorldSpace;
+    go->AddComponent<engine::RectTransform>().SetSizeDelta(size);
+    go->AddComponent<engine::CanvasGroup>();
+    go->AddComponent<Billboard>();
+    auto& bar = go->AddComponent<HealthBar>();
+    bar.height = localPosition.y;
+    // A dark frame round the strips keeps the fill readable against grass, road and walls.
+    const float frame = size.y * 0.16f;
+    bar.borderImage = &BarImage("Border", go->transform(), {0.05f, 0.05f, 0.07f, 0.92f}, false, 0);
+    bar.damageImage = &BarImage("Damage", go->transform(), {1, 0.92f, 0.7f, 1}, true, frame);
+    bar.fillImage = &BarImage("Fill", go->transform(), {0.97f, 0.26f, 0.2f, 1}, true, frame);
+    return bar;
 }
 
 engine::ObjectTemplate UnitGroupTemplate(std::string name, const UnitLook& look) {

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/ObjectTemplate.h"
@@ -23,6 +24,7 @@ class Transform;
 
 namespace game {
 
+class HealthBar;
 class PoolData;
 struct UnitSO;
 
@@ -39,6 +41,12 @@ struct UnitLook {
 // counterparts), health bar. card may be none until the design is known (Initialize needs it).
 engine::GameObject* BuildUnit(const UnitSO* card, const UnitLook& look, engine::Transform* parent,
                               glm::vec3 localPosition);
+
+// A world-space health bar turned to the camera at localPosition under parent: a dark frame
+// round the damage strip and the fill, `size` in world units before the bar's width scale.
+// Starts in the opponent's colours; the caller sets the faction styles, ranges and body (a bar
+// with a body keeps localPosition's height above it, see HealthBar).
+HealthBar& BuildHealthBar(engine::Transform& parent, glm::vec3 localPosition, glm::vec2 size);
 
 // A unit group template of that name: one arrangement of units per merge level, each unit
 // built with `look`. The card is the design's card whose template has this name.

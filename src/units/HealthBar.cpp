@@ -54,7 +54,12 @@ void HealthBar::ApplyStyle() {
     if (damageImage) damageImage->SetColor(it->second.damageColor);
 }
 
+void HealthBar::PlaceAboveBody() {
+    if (body) transform().SetLocalPosition({0, height * body->LocalScale().y, 0});
+}
+
 void HealthBar::SetValue(float current, float maximum) {
+    PlaceAboveBody();
     const float share = maximum > 0 ? current / maximum : 0.0f;
     if (fillImage) fillImage->SetFillAmount(share);
     if (damageImage) damageImage->SetFillAmount(share);
@@ -65,6 +70,7 @@ void HealthBar::ShowChange(float current, float maximum) {
     // A fade in progress (or waiting to start) ends here; the bar shows again at once.
     if (engine::Tweens::IsTweening(canvasGroup_)) engine::Tweens::Kill(canvasGroup_);
     if (canvasGroup_->alpha <= 0) canvasGroup_->alpha = 1;
+    PlaceAboveBody();
     const float width = Width(maximum);
     if (std::abs(transform().LocalScale().x - width) > 0.01f)
         engine::Tweens::ScaleX(transform(), width, 0.15f).SetEase(engine::Ease::OutSine);

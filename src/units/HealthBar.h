@@ -3,6 +3,9 @@
 // then visible, the fill moving to the new share and a trailing damage strip catching up behind
 // it, until deactivationTime seconds after the last change, when it fades out. Its width grows
 // with the entity's maximum health. Gone (inactive) from the entity's death on.
+//
+// With a body given, the bar stands `height` above the entity's base times the body's vertical
+// scale, so it clears a figure grown by merging; without one it stays where it was built.
 #include <map>
 
 #include "engine/core/Component.h"
@@ -15,6 +18,7 @@
 namespace engine {
 class CanvasGroup;
 class Image;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -37,6 +41,8 @@ public:
     engine::Image* borderImage = nullptr;
     engine::Image* fillImage = nullptr;
     engine::Image* damageImage = nullptr;
+    float height = 0;
+    engine::Transform* body = nullptr;
 
     void Awake() override;
     void OnDestroy() override;
@@ -47,6 +53,7 @@ public:
 
 private:
     void ApplyStyle();
+    void PlaceAboveBody();
     void SetValue(float current, float maximum);
     void ShowChange(float current, float maximum);
     void Hide();
