@@ -5,6 +5,7 @@
 
 #include "content/JsonReader.h"
 #include "content/Registry.h"
+#include "match/MatchManager.h"
 
 namespace game {
 
@@ -180,6 +181,10 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     const std::vector<std::string> worlds = r.Names(o, "worlds");
     if (worlds.empty()) r.Fail("worlds", "no world to play");
     for (const std::string& world : worlds) d.worlds.push_back(LoadWorld(contentRoot, world));
+    // A new player's collection is the starting deck, and the slot bar deals its first three.
+    if (deck.size() < MatchManager::kSlotCount)
+        r.Fail("startingDeck", fmt::format("names {} card(s); a new player needs {}", deck.size(),
+                                           MatchManager::kSlotCount));
 
     r.WarnUnknown(o, "",
                   {"tutorial", "debugShowFPS", "startingCurrency", "enemyMoveSpeedMultiplier",

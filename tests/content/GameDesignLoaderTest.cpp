@@ -38,9 +38,10 @@ protected:
                                        return engine::GameObject::Create("Tower");
                                    }));
         Write("game_design.json",
-              R"({"allCards": ["a", "b"], "startingDeck": ["a", "b"], "firstNewCard": "b",
+              R"({"allCards": ["a", "b", "c"], "startingDeck": ["a", "b", "c"], "firstNewCard": "b",
                   "unitCostIncrement": 15, "worlds": ["w1"]})");
         Write("cards/a.json", R"({"id": "card-a", "template": "Group"})");
+        Write("cards/c.json", R"({"id": "card-c", "template": "Group"})");
         Write("cards/b.json",
               R"({"id": "card-b", "template": "Group", "attackType": "Ranged",
                   "stats": {"atk": 7, "visionRange": 4, "atkRange": 6},
@@ -87,7 +88,7 @@ TEST_F(GameDesignLoaderTest, AbsentFieldsKeepTheDefaultsAndReferencesResolve) {
     EXPECT_EQ(d.unitCostIncrement, 15);
     EXPECT_FLOAT_EQ(d.upgradesSettings.upgradePopupAppearDelay, 2);
     EXPECT_EQ(d.mergeSettings.unitsRequiredToMerge, 2);
-    ASSERT_EQ(d.allCards.size(), 2u);
+    ASSERT_EQ(d.allCards.size(), 3u);
     EXPECT_EQ(d.FindCard("card-b"), d.allCards[1]);
     EXPECT_EQ(d.firstNewCard, d.allCards[1]);
     EXPECT_EQ(d.startingDeck[0], d.allCards[0]);
@@ -150,6 +151,9 @@ TEST_F(GameDesignLoaderTest, BadDataStopsWithOneLineNamingFileAndField) {
         {"game_design.json", R"({"allCards": ["a"], "firstCardCost": 2.5, "worlds": ["w1"]})",
          "game_design.json: firstCardCost: expected a whole number"},
         {"game_design.json", R"({"allCards": ["a"]})", "game_design.json: worlds: no world"},
+        {"game_design.json",
+         R"({"allCards": ["a", "b"], "startingDeck": ["a", "b"], "worlds": ["w1"]})",
+         "game_design.json: startingDeck: names 2 card(s); a new player needs 3"},
         {"worlds/w1.json", R"({"levels": []})", "worlds/w1.json: levels: the world has no level"},
         {"worlds/w1.json", R"({"levels": [{"template": "gone"}]})",
          "worlds/w1.json: levels[0].template: unknown name 'gone'"},
