@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Component::~Component() { RoutineScheduler::StopAllOf(*this); }
+Component::~Component() {
+    RoutineScheduler::StopAllOf(*this);
+}
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && owner_->ActiveInHierarchy();

@@ -12,7 +12,9 @@ std::array<Event<>, static_cast<std::size_t>(FramePhase::Count)>& Phases() {
     static std::array<Event<>, static_cast<std::size_t>(FramePhase::Count)> phases;
     return phases;
 }
-Event<>& Phase(FramePhase p) { return Phases()[static_cast<std::size_t>(p)]; }
+Event<>& Phase(FramePhase p) {
+    return Phases()[static_cast<std::size_t>(p)];
+}
 bool inFrame = false;
 }  // namespace
 
@@ -25,7 +27,9 @@ Event<>& FrameLoop::OnReset() {
     return reset;
 }
 
-bool FrameLoop::InFrame() { return inFrame; }
+bool FrameLoop::InFrame() {
+    return inFrame;
+}
 
 void FrameLoop::Step(double realDeltaSeconds) {
     Time::Advance(realDeltaSeconds);

@@ -4,8 +4,8 @@
 // A broken invariant is a bug: BF_ASSERT stops the program with a message. Bad outside data
 // (content, saves, arguments) is reported once with Log::Error and handled; code that cannot go
 // on throws engine::Error, whose message is the one line shown to the user.
-#include <cstdio>
 #include <fmt/format.h>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-Scene::~Scene() { Clear(false); }
+Scene::~Scene() {
+    Clear(false);
+}
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
@@ -139,7 +141,9 @@ void Scene::Unregister(Component& c) {
     if (c.updateSlot_ != Component::kNoSlot) updaters_[c.updateSlot_] = nullptr;
     if (c.lateUpdateSlot_ != Component::kNoSlot) lateUpdaters_[c.lateUpdateSlot_] = nullptr;
     c.updateSlot_ = c.lateUpdateSlot_ = Component::kNoSlot;
-    if (!c.started_) std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+    if (!c.started_)
+        std::replace(pendingStart_.begin(), pendingStart_.end(), &c,
+                     static_cast<Component*>(nullptr));
     listsDirty_ = true;
 }
 
@@ -214,7 +218,8 @@ void Scene::RunEndOfFrame() {
         std::erase(updaters_, nullptr);
         std::erase(lateUpdaters_, nullptr);
         for (std::uint32_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = i;
-        for (std::uint32_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateUpdateSlot_ = i;
+        for (std::uint32_t i = 0; i < lateUpdaters_.size(); ++i)
+            lateUpdaters_[i]->lateUpdateSlot_ = i;
         listsDirty_ = false;
     }
 }
@@ -297,7 +302,8 @@ void Scene::Clear(bool keepPersistent) {
     const std::vector<Transform*> roots = roots_;
     std::vector<Ref<GameObject>> doomed;
     for (Transform* root : roots)
-        if (!keepPersistent || !root->gameObject().dontDestroyOnLoad_) doomed.emplace_back(&root->gameObject());
+        if (!keepPersistent || !root->gameObject().dontDestroyOnLoad_)
+            doomed.emplace_back(&root->gameObject());
     for (auto& ref : doomed)
         if (GameObject* go = ref.Get()) DestroyNow(*go);
     std::erase_if(pendingDestroy_, [](const Ref<GameObject>& r) { return !r; });
@@ -343,20 +349,31 @@ SceneState& State() {
 }
 }  // namespace
 
-Scene& SceneManager::ActiveScene() { return *State().scene; }
+Scene& SceneManager::ActiveScene() {
+    return *State().scene;
+}
 
-void SceneManager::RegisterScene(int index, Builder builder) { State().builders[index] = std::move(builder); }
+void SceneManager::RegisterScene(int index, Builder builder) {
+    State().builders[index] = std::move(builder);
+}
 
-void SceneManager::LoadScene(int index) { State().pending = index; }
+void SceneManager::LoadScene(int index) {
+    State().pending = index;
+}
 
-bool SceneManager::LoadPending() { return State().pending >= 0; }
+bool SceneManager::LoadPending() {
+    return State().pending >= 0;
+}
 
-int SceneManager::ActiveSceneIndex() { return State().active; }
+int SceneManager::ActiveSceneIndex() {
+    return State().active;
+}
 
 void SceneManager::LoadSceneNow(int index) {
     auto& s = State();
     auto it = s.builders.find(index);
-    if (it == s.builders.end()) throw Error(fmt::format("no scene registered with index {}", index));
+    if (it == s.builders.end())
+        throw Error(fmt::format("no scene registered with index {}", index));
     s.scene->Clear(true);
     s.active = index;
     const Builder builder = it->second;

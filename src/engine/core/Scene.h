@@ -119,6 +119,8 @@ inline GameObject* Instantiate(const ObjectTemplate& t, glm::vec3 position, glm:
 inline void Destroy(GameObject* object, float delaySeconds = 0) {
     SceneManager::ActiveScene().Destroy(object, delaySeconds);
 }
-inline void Destroy(Component* component) { SceneManager::ActiveScene().Destroy(component); }
+inline void Destroy(Component* component) {
+    SceneManager::ActiveScene().Destroy(component);
+}
 
 }  // namespace engine

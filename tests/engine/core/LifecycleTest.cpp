@@ -47,7 +47,8 @@ TEST_F(CoreTest, InstantiateWakesWholeHierarchyAfterBuilding) {
         return root;
     });
     Instantiate(t);
-    EXPECT_EQ(calls, (std::vector<std::string>{"built", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"built", "a.Awake", "a.OnEnable", "b.Awake",
+                                               "b.OnEnable"}));
     calls.clear();
     FrameLoop::StepFixed();
     EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update"}));
