@@ -26,30 +26,7 @@
 #include "match/GameDesign.h"
 #include "units/Unit.h"
 
-namespace {
-std::atomic<std::int64_t> allocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "engine/AllocationCounter.h"  // counts every heap allocation of the binary
 
 namespace {
 
@@ -130,13 +107,13 @@ struct Battle {
 };
 
 void Measure(benchmark::State& state, Battle& battle) {
-    const std::int64_t allocsBefore = allocations.load();
+    const std::int64_t allocsBefore = test_alloc::count.load();
     const std::int64_t hitsBefore = battle.hits;
     for (auto _ : state) engine::FrameLoop::StepFixed(1);
     const double frames = static_cast<double>(state.iterations());
     const double fighters = static_cast<double>(battle.units.size());
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - allocsBefore) / frames;
+        static_cast<double>(test_alloc::count.load() - allocsBefore) / frames;
     state.counters["hits_per_frame"] = static_cast<double>(battle.hits - hitsBefore) / frames;
     state.counters["per_unit"] = benchmark::Counter(
         frames * fighters, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -174,13 +151,13 @@ void BM_Hit(benchmark::State& state) {
     }
     for (int i = 0; i < 3; ++i) unit[static_cast<std::size_t>(i)]->target = unit[3];
     engine::FrameLoop::StepFixed(2);
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = test_alloc::count.load();
     for (auto _ : state) {
         unit[0]->TakeDamage(1, unit[3]);
         engine::FrameLoop::StepFixed(1);
     }
-    state.counters["allocs_per_hit"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_hit"] = static_cast<double>(test_alloc::count.load() - before) /
+                                       static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_Hit);

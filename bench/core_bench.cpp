@@ -14,32 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 
-namespace {
-std::atomic<std::int64_t> allocations{0};
-}  // namespace
-
-// Every heap allocation of the binary is counted. They stay out of line: inlined, the compiler
-// pairs malloc() and free() with new and delete expressions and warns about a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "engine/AllocationCounter.h"  // counts every heap allocation of the binary
 
 namespace {
 
@@ -59,9 +34,9 @@ std::vector<Transform*> MakeObjects(int count) {
 // Runs frames in the timed loop and reports per-item time and allocations per frame.
 void RunFrames(benchmark::State& state) {
     FrameLoop::StepFixed(3);  // warm up: pools and lists reach their steady size
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = test_alloc::count.load();
     for (auto _ : state) FrameLoop::StepFixed(1);
-    const std::int64_t allocated = allocations.load() - before;
+    const std::int64_t allocated = test_alloc::count.load() - before;
     state.SetItemsProcessed(state.iterations() * kItems);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocated) / static_cast<double>(state.iterations());
@@ -85,7 +60,7 @@ void BM_HandWrittenMoves(benchmark::State& state) {
     FrameLoop::Reset();
     std::vector<Transform*> objects = MakeObjects(kItems);
     double elapsed = 0;
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = test_alloc::count.load();
     for (auto _ : state) {
         elapsed += 1.0 / 60;
         const float t = static_cast<float>(elapsed / 1000.0);
@@ -97,8 +72,8 @@ void BM_HandWrittenMoves(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * kItems);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(test_alloc::count.load() - before) /
+                                         static_cast<double>(state.iterations());
     state.counters["per_item"] =
         benchmark::Counter(static_cast<double>(state.iterations() * kItems),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -43,12 +43,12 @@ protected:
         std::vector<game::Building*> buildings;
         engine::SceneManager::ActiveScene().Construct([&] {
             engine::GameObject* level = engine::GameObject::Create("Level");
-            for (const BuildingSpec& spec : specs) {
+            for (const BuildingSpec& building : specs) {
                 engine::GameObject* go =
                     engine::GameObject::Create("Building", &level->transform());
-                go->transform().SetPosition({0, 0, spec.z});
+                go->transform().SetPosition({0, 0, building.z});
                 engine::GameObject* units = engine::GameObject::Create("Units", &go->transform());
-                for (int i = 0; i < spec.guards; ++i) {
+                for (int i = 0; i < building.guards; ++i) {
                     auto& guard = engine::GameObject::Create("Guard", &units->transform())
                                       ->AddComponent<game::Unit>();
                     guard.data = &guardCard;
