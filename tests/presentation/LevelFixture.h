@@ -43,12 +43,12 @@ protected:
         std::vector<game::Building*> buildings;
         engine::SceneManager::ActiveScene().Construct([&] {
             engine::GameObject* level = engine::GameObject::Create("Level");
-            for (const BuildingSpec& building : specs) {
+            for (const BuildingSpec& layout : specs) {
                 engine::GameObject* go =
                     engine::GameObject::Create("Building", &level->transform());
-                go->transform().SetPosition({0, 0, building.z});
+                go->transform().SetPosition({0, 0, layout.z});
                 engine::GameObject* units = engine::GameObject::Create("Units", &go->transform());
-                for (int i = 0; i < building.guards; ++i) {
+                for (int i = 0; i < layout.guards; ++i) {
                     auto& guard = engine::GameObject::Create("Guard", &units->transform())
                                       ->AddComponent<game::Unit>();
                     guard.data = &guardCard;
