@@ -13,8 +13,6 @@
 #include <new>
 #include <vector>
 
-#include "content/Registry.h"
-#include "content/UnitTemplates.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -22,8 +20,10 @@
 #include "engine/nav/NavMesh.h"
 #include "foundation/PoolData.h"
 #include "foundation/PoolManager.h"
+#include "foundation/Registry.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
+#include "scene/UnitTemplates.h"
 #include "units/Unit.h"
 
 #include "engine/AllocationCounter.h"  // counts every heap allocation of the binary

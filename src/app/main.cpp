@@ -6,8 +6,7 @@
 
 #include "app/DemoScene.h"
 #include "app/ScriptRunner.h"
-#include "content/ContentPaths.h"
-#include "content/GameScene.h"
+#include "designdata/ContentPaths.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/JsonLinesAnalyticsClient.h"
 #include "engine/core/FrameLoop.h"
@@ -17,6 +16,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/platform/Platform.h"
 #include "progress/SaveTool.h"
+#include "scene/GameScene.h"
 #include "screens/Diagnostics.h"
 
 #include <unistd.h>

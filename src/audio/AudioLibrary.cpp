@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/Registry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "foundation/Registry.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game design records: every designer-tuned value of the game. Loaded once from the JSON
-// files under content/ (see content/DesignLoader.h), then read-only for the rest of the run.
+// files under content/ (see designdata/GameDesignLoader.h), then read-only for the rest of the run.
 // Default member values are the defaults of a newly authored record.
 //
 // Cards (UnitSO) are shared assets: allCards, startingDeck and firstNewCard point at the same

@@ -6,10 +6,10 @@
 
 #include "audio/AudioData.h"
 #include "audio/AudioLibrary.h"
-#include "content/Registry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "foundation/Registry.h"
 
 namespace fs = std::filesystem;
 using game::AudioData;

@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "content/BuildingTemplates.h"
-#include "content/Registry.h"
-#include "content/UnitTemplates.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "foundation/PoolManager.h"
+#include "foundation/Registry.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
+#include "scene/BuildingTemplates.h"
+#include "scene/UnitTemplates.h"
 #include "units/Unit.h"
 #include "units/UnitStateMachine.h"
 #include "units/states/MovingToTargetState.h"

@@ -14,8 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/ContentPaths.h"
-#include "content/GameScene.h"
+#include "designdata/ContentPaths.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -38,6 +37,7 @@
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
+#include "scene/GameScene.h"
 #include "units/Unit.h"
 
 namespace game::testing {

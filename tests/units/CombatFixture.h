@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "content/Registry.h"
-#include "content/UnitTemplates.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -17,8 +15,10 @@
 #include "engine/nav/NavMesh.h"
 #include "foundation/PoolData.h"
 #include "foundation/PoolManager.h"
+#include "foundation/Registry.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
+#include "scene/UnitTemplates.h"
 #include "units/Unit.h"
 #include "units/UnitStateMachine.h"
 #include "units/states/AttackingState.h"

@@ -1,10 +1,9 @@
-#include "content/ScreensBuilder.h"
+#include "scene/ScreensBuilder.h"
 
 #include <string>
 
 #include "audio/AudioData.h"
 #include "audio/ButtonSoundPlayer.h"
-#include "content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "foundation/Registry.h"
 #include "match/GameDesign.h"
 #include "placement/Slot.h"
 #include "placement/SlotsController.h"

@@ -4,16 +4,16 @@
 #include <memory>
 #include <vector>
 
-#include "content/CardIcons.h"
-#include "content/ContentPaths.h"
-#include "content/GameDesignLoader.h"
-#include "content/GameScene.h"
+#include "artwork/CardIcons.h"
+#include "designdata/ContentPaths.h"
+#include "designdata/GameDesignLoader.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlTestContext.h"
 #include "engine/ui/Sprite.h"
+#include "scene/GameScene.h"
 #include "units/Unit.h"
 
 namespace game {

@@ -3,7 +3,9 @@
 // kind, with the arrangements of units per merge level, and the pooled projectile and area burst.
 //
 // Registered names (the card files name them):
-//   templates  "MeleeGroup", "RangedGroup", "MeleeAreaGroup", "RangedAreaGroup"
+//   templates  "MeleeGroup", "RangedGroup", "MeleeAreaGroup", "RangedAreaGroup", and the lighter
+//              and heavier fighters "ScoutGroup" (small, quick, short swords) and "KnightGroup"
+//              (broad, tall, sword and shield)
 //   pools      "ArrowPool" (Projectile), "BombPool" (Projectile), "BurstPool" (AreaOfEffect)
 // A group template finds its card at instantiation: the card of the design whose template has
 // the group template's name.

@@ -1,4 +1,4 @@
-#include "content/ContentPaths.h"
+#include "designdata/ContentPaths.h"
 
 #include "engine/ui/Font.h"
 

@@ -1,32 +1,31 @@
-#include "content/GameScene.h"
+#include "scene/GameScene.h"
 
 #include <memory>
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "content/AudioSetup.h"
-#include "content/BuildingTemplates.h"
-#include "content/CardIcons.h"
-#include "content/ContentPaths.h"
-#include "content/ExtraUnitTemplates.h"
-#include "content/GameDesignLoader.h"
-#include "content/LevelTemplates.h"
-#include "content/Registry.h"
-#include "content/ScreensBuilder.h"
-#include "content/UnitTemplates.h"
-#include "content/WorldDressing.h"
+#include "artwork/CardIcons.h"
+#include "artwork/WorldDressing.h"
+#include "designdata/ContentPaths.h"
+#include "designdata/GameDesignLoader.h"
+#include "designdata/LevelTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundation/PoolManager.h"
+#include "foundation/Registry.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "placement/Grid.h"
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
+#include "scene/AudioSetup.h"
+#include "scene/BuildingTemplates.h"
+#include "scene/ScreensBuilder.h"
+#include "scene/UnitTemplates.h"
 
 namespace game {
 
@@ -125,7 +124,6 @@ void RegisterContent() {
     LoadAudioLibrary();
     RegisterScreenAssets();
     RegisterUnitTemplates();
-    RegisterExtraUnitTemplates();
     RegisterBuildingTemplates();
     RegisterLevelTemplates(ContentRoot());
     registered = true;

@@ -1,4 +1,4 @@
-#include "content/UnitTemplates.h"
+#include "scene/UnitTemplates.h"
 
 #include <array>
 #include <memory>
@@ -6,7 +6,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "content/Registry.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/PoolData.h"
+#include "foundation/Registry.h"
 #include "match/GameDesign.h"
 #include "presentation/Billboard.h"
 #include "units/AreaOfEffect.h"
@@ -435,6 +435,8 @@ void RegisterUnitTemplates() {
     RegisterTemplate(GroupTemplate("RangedGroup", {UnitLook::Weapon::Bow, 0.3f, 1.4f}));
     RegisterTemplate(GroupTemplate("MeleeAreaGroup", {UnitLook::Weapon::Hammer, 0.42f, 1.6f}));
     RegisterTemplate(GroupTemplate("RangedAreaGroup", {UnitLook::Weapon::Staff, 0.32f, 1.5f}));
+    RegisterTemplate(GroupTemplate("ScoutGroup", {UnitLook::Weapon::Sword, 0.26f, 1.15f}));
+    RegisterTemplate(GroupTemplate("KnightGroup", {UnitLook::Weapon::Sword, 0.47f, 1.85f}));
     UnitPoolSet& pools = Pools();
     Registry<const PoolData*>::Register("ArrowPool", &pools.arrows);
     Registry<const PoolData*>::Register("BombPool", &pools.bombs);

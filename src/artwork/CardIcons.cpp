@@ -1,4 +1,4 @@
-#include "content/CardIcons.h"
+#include "artwork/CardIcons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "content/GameDesignLoader.h"
+#include "designdata/GameDesignLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"

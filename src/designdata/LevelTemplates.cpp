@@ -1,13 +1,13 @@
-#include "content/LevelTemplates.h"
+#include "designdata/LevelTemplates.h"
 
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "content/JsonReader.h"
-#include "content/Registry.h"
+#include "designdata/JsonReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "foundation/Registry.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
-#include "content/AudioSetup.h"
+#include "scene/AudioSetup.h"
 
 #include <memory>
 
 #include "audio/AudioLibrary.h"
 #include "audio/AudioManager.h"
 #include "audio/SoundEmitter.h"
-#include "content/ContentPaths.h"
+#include "designdata/ContentPaths.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "foundation/PoolData.h"

@@ -1,7 +1,8 @@
 #pragma once
-// Registry<T>: process-wide lookup of authored assets by name. The content layer fills the
-// registries at start-up (level and unit group templates, pools, sound cues, sprites); the game
-// design loader resolves the names written in the data files through them.
+// Registry<T>: process-wide lookup of authored assets by name. The scene assembly, the audio
+// library and the level reader fill the registries at start-up (level and unit group templates,
+// pools, sound cues, sprites); the game design loader resolves the names written in the data
+// files through them.
 //
 //   Registry<engine::ObjectTemplate>::Register("level_1", levelTemplate);
 //   const engine::ObjectTemplate* t = Registry<engine::ObjectTemplate>::Find("level_1");

@@ -1,15 +1,15 @@
-#include "content/BuildingLooks.h"
+#include "artwork/BuildingLooks.h"
 
 #include <memory>
 #include <vector>
 
 #include "audio/AudioData.h"
-#include "content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "foundation/Registry.h"
 #include "presentation/BuildingGraphics.h"
 #include "screens/ScreenSprites.h"
 

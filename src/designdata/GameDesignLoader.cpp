@@ -1,10 +1,10 @@
-#include "content/GameDesignLoader.h"
+#include "designdata/GameDesignLoader.h"
 
 #include <map>
 #include <set>
 
-#include "content/JsonReader.h"
-#include "content/Registry.h"
+#include "designdata/JsonReader.h"
+#include "foundation/Registry.h"
 #include "match/MatchManager.h"
 
 namespace game {

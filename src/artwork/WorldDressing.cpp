@@ -1,4 +1,4 @@
-#include "content/WorldDressing.h"
+#include "artwork/WorldDressing.h"
 
 #include <cmath>
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "content/Registry.h"
+#include "foundation/Registry.h"
 
 namespace game {
 

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <string>
 
-#include "content/GameDesignLoader.h"
-#include "content/LevelTemplates.h"
-#include "content/Registry.h"
+#include "designdata/GameDesignLoader.h"
+#include "designdata/LevelTemplates.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "foundation/Registry.h"
 
 namespace game {
 namespace {

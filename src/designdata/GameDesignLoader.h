@@ -7,7 +7,7 @@
 //   worlds/<name>.json one world with its levels; each level names its template
 //
 // Every field is optional and takes the record's default when absent. Template, pool, sound and
-// sprite names are looked up in the registries (content/Registry.h), so those must be filled
+// sprite names are looked up in the registries (foundation/Registry.h), so those must be filled
 // first. Bad data stops the load with engine::Error whose message is one line naming the file and
 // the field: a missing or unparsable file, a wrong type, an unknown or repeated card, an unknown
 // asset name, a negative price, a world without levels, no world at all. An atkRange above

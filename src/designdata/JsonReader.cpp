@@ -1,4 +1,4 @@
-#include "content/JsonReader.h"
+#include "designdata/JsonReader.h"
 
 #include <climits>
 #include <fstream>

@@ -1,19 +1,19 @@
-#include "content/BuildingTemplates.h"
+#include "scene/BuildingTemplates.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "content/BuildingLooks.h"
-#include "content/Registry.h"
-#include "content/UnitTemplates.h"
+#include "artwork/BuildingLooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "foundation/PoolData.h"
+#include "foundation/Registry.h"
 #include "match/Building.h"
 #include "match/GameDesignSO.h"
+#include "scene/UnitTemplates.h"
 #include "units/DamageFlash.h"
 #include "units/HealthBar.h"
 #include "units/Hurtbox.h"
