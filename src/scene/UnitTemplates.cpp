@@ -26,6 +26,7 @@
 #include "presentation/Billboard.h"
 #include "units/AreaOfEffect.h"
 #include "units/DamageFlash.h"
+#include "units/FactionLayers.h"
 #include "units/HealthBar.h"
 #include "units/Hitbox.h"
 #include "units/Hurtbox.h"
@@ -372,10 +373,10 @@ engine::GameObject* BuildUnit(const UnitSO* card, const UnitLook& look, engine::
     auto& unit = root->AddComponent<Unit>();
     unit.data = card;
     unit.curHealth = card ? card->stats.health : 0;
-    unit.playerBrain.targetLayerMask = engine::LayerMask::Of({engine::Layers::kEnemy});
-    unit.playerBrain.alliesLayerMask = engine::LayerMask::Of({engine::Layers::kPlayer});
-    unit.opponentBrain.targetLayerMask = engine::LayerMask::Of({engine::Layers::kPlayer});
-    unit.opponentBrain.alliesLayerMask = engine::LayerMask::Of({engine::Layers::kEnemy});
+    unit.playerBrain.targetLayerMask = engine::LayerMask::Of({FactionLayers::kEnemy});
+    unit.playerBrain.alliesLayerMask = engine::LayerMask::Of({FactionLayers::kPlayer});
+    unit.opponentBrain.targetLayerMask = engine::LayerMask::Of({FactionLayers::kPlayer});
+    unit.opponentBrain.alliesLayerMask = engine::LayerMask::Of({FactionLayers::kEnemy});
     root->AddComponent<LootDropper>();
 
     GameObject* model = GameObject::Create("Model", &root->transform());

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "match/GameDesign.h"
 #include "units/AreaOfEffect.h"
+#include "units/FactionLayers.h"
 #include "units/Hitbox.h"
 #include "units/Projectile.h"
 
@@ -38,7 +38,7 @@ void Damageable::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
     faction_ = faction;
     const bool player = faction == game::Faction::Player;
     brain_ = player ? static_cast<UnitBrain*>(&playerBrain) : &opponentBrain;
-    gameObject().SetLayer(player ? engine::Layers::kPlayer : engine::Layers::kEnemy);
+    gameObject().SetLayer(FactionLayers::Of(faction));
     brain_->Initialize(this);
     level = lvl;
 

@@ -72,7 +72,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // Makes the entity ready for a match: faction, layer ("Player"/"Enemy"), brain, level,
+    // Makes the entity ready for a match: faction, layer (FactionLayers), brain, level,
     // stats scaled by level and by numberOfUnits (a card's strength is spread over the units of
     // its group), full health. Raises OnHealthReset with the health held before, then
     // OnActivated.

@@ -13,8 +13,6 @@ std::array<std::string, 32>& Names() {
         n[2] = "Ignore Raycast";
         n[4] = "Water";
         n[5] = "UI";
-        n[6] = "Player";
-        n[7] = "Enemy";
         return n;
     }();
     return names;

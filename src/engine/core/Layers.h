@@ -1,6 +1,6 @@
 #pragma once
-// Named layers (0..31) and masks over them. "Default" is 0, "UI" is 5, "Player" 6, "Enemy" 7;
-// further names can be registered at start-up.
+// Named layers (0..31) and masks over them. "Default" is 0, "UI" is 5; the game registers or
+// numbers its own layers.
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -11,8 +11,6 @@ class Layers {
 public:
     static constexpr int kDefault = 0;
     static constexpr int kUI = 5;
-    static constexpr int kPlayer = 6;
-    static constexpr int kEnemy = 7;
     // -1 when the name is unknown.
     static int NameToLayer(std::string_view name);
     static std::string_view LayerToName(int layer);

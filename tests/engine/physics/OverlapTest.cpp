@@ -112,18 +112,21 @@ TEST_F(OverlapTest, EqualDistancesGoToTheEarlierCollider) {
 }
 
 TEST_F(OverlapTest, LayerMasksFilter) {
-    Sphere({0, 0, 0}, 0.5f, Layers::kPlayer);
-    Sphere({0.5f, 0, 0}, 0.5f, Layers::kEnemy);
-    Sphere({0, 0, 0.5f}, 0.5f, Layers::kEnemy);
+    constexpr int kAlly = 6, kFoe = 7;
+    Layers::Register(kAlly, "Ally");
+    Layers::Register(kFoe, "Foe");
+    Sphere({0, 0, 0}, 0.5f, kAlly);
+    Sphere({0.5f, 0, 0}, 0.5f, kFoe);
+    Sphere({0, 0, 0.5f}, 0.5f, kFoe);
     Sphere({0, 0.5f, 0}, 0.5f, Layers::kDefault);
     struct Case {
         LayerMask mask;
         int expected;
     };
     const Case cases[] = {
-        {LayerMask::GetMask({"Player"}), 1},
-        {LayerMask::GetMask({"Enemy"}), 2},
-        {LayerMask::GetMask({"Player", "Enemy"}), 3},
+        {LayerMask::GetMask({"Ally"}), 1},
+        {LayerMask::GetMask({"Foe"}), 2},
+        {LayerMask::GetMask({"Ally", "Foe"}), 3},
         {LayerMask::Of({Layers::kUI}), 0},
         {LayerMask::Nothing(), 0},
         {LayerMask::Everything(), 4},
