@@ -60,7 +60,7 @@ TEST_F(CombatTest, InitializeSetsLayerBrainAndReportsTheOldHealthFirst) {
     auto activated = unit.OnActivated.Subscribe([&] { order.push_back("activated"); });
     unit.Initialize(Faction::Opponent, 0, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"reset 40/100", "activated"}));
-    EXPECT_EQ(unit.gameObject().Layer(), FactionLayers::kEnemy);
+    EXPECT_EQ(unit.gameObject().Layer(), game::FactionLayers::kEnemy);
     EXPECT_EQ(unit.Brain(), &unit.opponentBrain);
     EXPECT_FLOAT_EQ(unit.CurHealth(), 100);
     EXPECT_TRUE(IsIn<game::WaitState>(unit));
