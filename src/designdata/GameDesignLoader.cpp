@@ -14,8 +14,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-void ReadStats(const JsonReader& r, const json& obj, UnitSO::Stats& s) {
-    const std::string p = "stats.";
+void ReadStats(const JsonReader& r, const json& obj, const std::string& p, UnitSO::Stats& s) {
     r.Read(obj, "atk", p + "atk", s.atk);
     r.Read(obj, "health", p + "health", s.health);
     r.Read(obj, "moveSpeed", p + "moveSpeed", s.moveSpeed);
@@ -33,7 +32,7 @@ void ReadStats(const JsonReader& r, const json& obj, UnitSO::Stats& s) {
         {"atk", "health", "moveSpeed", "rotationSpeed", "visionRange", "alliesAlertRange",
          "atkRange", "atkRate", "cardUsages", "cardUsageCooldown", "isAreaAtk", "areaAtkRange"});
     if (s.atkRange > s.visionRange) {
-        r.Warn("stats.atkRange",
+        r.Warn(p + "atkRange",
                fmt::format("{} is above visionRange {}; lowered to it", s.atkRange, s.visionRange));
         s.atkRange = s.visionRange;
     }
@@ -41,36 +40,9 @@ void ReadStats(const JsonReader& r, const json& obj, UnitSO::Stats& s) {
 
 std::unique_ptr<UnitSO> LoadCard(const fs::path& root, const std::string& fileName) {
     const JsonReader r(root, fs::path("cards") / (fileName + ".json"));
-    const json& o = r.Root();
     auto card = std::make_unique<UnitSO>();
-    r.Read(o, "id", "id", card->id);
-    if (card->id.empty()) r.Fail("id", "missing: every card needs a stable id");
-    r.Read(o, "unitName", "unitName", card->unitName);
-    r.ReadAsset(o, "icon", "icon", card->icon);
-    r.ReadAsset(o, "template", "template", card->template_);
+    ReadCard(r, r.Root(), "", *card);
     if (!card->template_) r.Fail("template", "missing: every card needs a unit group template");
-    std::string attackType = "Melee";
-    r.Read(o, "attackType", "attackType", attackType);
-    if (attackType == "Melee") {
-        card->attackType = AttackType::Melee;
-    } else if (attackType == "Ranged") {
-        card->attackType = AttackType::Ranged;
-    } else {
-        r.Fail("attackType", fmt::format("'{}' is neither Melee nor Ranged", attackType));
-    }
-    if (const json* stats = r.Object(o, "stats", "stats")) ReadStats(r, *stats, card->stats);
-    r.ReadAsset(o, "projectilePool", "projectilePool", card->projectilePool);
-    r.ReadAsset(o, "aoePool", "aoePool", card->aoePool);
-    r.Read(o, "moneyDropProbability", "moneyDropProbability", card->moneyDropProbability);
-    if (const json* drop = r.Object(o, "moneyDrop", "moneyDrop")) {
-        r.Read(*drop, "min", "moneyDrop.min", card->moneyDrop.min);
-        r.Read(*drop, "max", "moneyDrop.max", card->moneyDrop.max);
-        r.WarnUnknown(*drop, "moneyDrop.", {"min", "max"});
-    }
-    r.ReadAsset(o, "attackSFX", "attackSFX", card->attackSFX);
-    r.WarnUnknown(o, "",
-                  {"id", "unitName", "icon", "template", "attackType", "stats", "projectilePool",
-                   "aoePool", "moneyDropProbability", "moneyDrop", "attackSFX"});
     return card;
 }
 
@@ -101,6 +73,37 @@ WorldSO LoadWorld(const fs::path& root, const std::string& fileName) {
 }
 
 }  // namespace
+
+void ReadCard(const JsonReader& r, const json& o, const std::string& p, UnitSO& card) {
+    r.Read(o, "id", p + "id", card.id);
+    if (card.id.empty()) r.Fail(p + "id", "missing: every card needs a stable id");
+    r.Read(o, "unitName", p + "unitName", card.unitName);
+    r.ReadAsset(o, "icon", p + "icon", card.icon);
+    r.ReadAsset(o, "template", p + "template", card.template_);
+    std::string attackType = "Melee";
+    r.Read(o, "attackType", p + "attackType", attackType);
+    if (attackType == "Melee") {
+        card.attackType = AttackType::Melee;
+    } else if (attackType == "Ranged") {
+        card.attackType = AttackType::Ranged;
+    } else {
+        r.Fail(p + "attackType", fmt::format("'{}' is neither Melee nor Ranged", attackType));
+    }
+    if (const json* stats = r.Object(o, "stats", p + "stats"))
+        ReadStats(r, *stats, p + "stats.", card.stats);
+    r.ReadAsset(o, "projectilePool", p + "projectilePool", card.projectilePool);
+    r.ReadAsset(o, "aoePool", p + "aoePool", card.aoePool);
+    r.Read(o, "moneyDropProbability", p + "moneyDropProbability", card.moneyDropProbability);
+    if (const json* drop = r.Object(o, "moneyDrop", p + "moneyDrop")) {
+        r.Read(*drop, "min", p + "moneyDrop.min", card.moneyDrop.min);
+        r.Read(*drop, "max", p + "moneyDrop.max", card.moneyDrop.max);
+        r.WarnUnknown(*drop, p + "moneyDrop.", {"min", "max"});
+    }
+    r.ReadAsset(o, "attackSFX", p + "attackSFX", card.attackSFX);
+    r.WarnUnknown(o, p,
+                  {"id", "unitName", "icon", "template", "attackType", "stats", "projectilePool",
+                   "aoePool", "moneyDropProbability", "moneyDrop", "attackSFX"});
+}
 
 std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     auto content = std::make_unique<GameDesignContent>();

@@ -16,9 +16,15 @@
 #include <memory>
 #include <vector>
 
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "match/GameDesignSO.h"
 
 namespace game {
+
+class JsonReader;
 
 // The loaded design and the cards it points at; keep it alive while the design is in use.
 struct GameDesignContent {
@@ -27,5 +33,11 @@ struct GameDesignContent {
 };
 
 std::unique_ptr<GameDesignContent> LoadGameDesign(const std::filesystem::path& contentRoot);
+
+// The fields of one card record (the object `card` of r's file, its field names prefixed with
+// `prefix` in messages), into `out`. The id is required; the template is not (guards are built
+// with their building).
+void ReadCard(const JsonReader& r, const nlohmann::json& card, const std::string& prefix,
+              UnitSO& out);
 
 }  // namespace game

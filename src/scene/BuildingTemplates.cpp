@@ -1,18 +1,15 @@
 #include "scene/BuildingTemplates.h"
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "artwork/BuildingLooks.h"
+#include "designdata/BuildingDesign.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "foundation/PoolData.h"
 #include "foundation/Registry.h"
 #include "match/Building.h"
-#include "match/GameDesignSO.h"
 #include "scene/UnitTemplates.h"
 #include "units/DamageFlash.h"
 #include "units/HealthBar.h"
@@ -26,61 +23,7 @@ namespace {
 
 using engine::GameObject;
 
-UnitSO MakeGuard(const char* id, AttackType type) {
-    UnitSO card;
-    card.id = id;
-    card.unitName = id;
-    card.attackType = type;
-    card.stats.atk = type == AttackType::Melee ? 6 : 5;
-    card.stats.health = type == AttackType::Melee ? 70 : 45;
-    card.stats.moveSpeed = 3;
-    card.stats.visionRange = type == AttackType::Melee ? 5 : 7;
-    card.stats.alliesAlertRange = 5;
-    card.stats.atkRange = type == AttackType::Melee ? 1.2f : 6;
-    card.stats.atkRate = 1;
-    card.moneyDropProbability = 1;
-    card.moneyDrop = {3, 6};
-    if (type == AttackType::Ranged)
-        if (const PoolData* const* pool = Registry<const PoolData*>::Find("ArrowPool"))
-            card.projectilePool = *pool;
-    return card;
-}
-
-UnitSO MakeBuildingCard(const char* id, float health) {
-    UnitSO card;
-    card.id = id;
-    card.unitName = id;
-    card.stats.health = health;
-    card.stats.atk = 0;
-    card.stats.visionRange = 0;
-    card.stats.atkRange = 0;
-    card.moneyDropProbability = 0;
-    return card;
-}
-
-struct BuildingKind {
-    std::string name;
-    UnitSO card;
-    glm::vec3 size;
-    int meleeGuards;
-    int archerGuards;
-    int guardLevel = 0;  // merge level of the guards: stronger garrisons in later worlds
-};
-
-std::vector<BuildingKind>& Kinds() {
-    static std::vector<BuildingKind> kinds = [] {
-        std::vector<BuildingKind> k;
-        k.push_back({"Tower", MakeBuildingCard("Tower", 250), {3.5f, 5, 3.5f}, 2, 1});
-        k.push_back({"Fort", MakeBuildingCard("Fort", 400), {4.5f, 4.5f, 4}, 3, 1});
-        k.push_back({"Castle", MakeBuildingCard("Castle", 600), {5.5f, 6, 4.5f}, 3, 2, 1});
-        // Later worlds: bigger and tougher garrisons, and the fortress of the boss levels.
-        k.push_back({"Barracks", MakeBuildingCard("Barracks", 450), {5, 4, 4.5f}, 4, 1, 0});
-        k.push_back({"Keep", MakeBuildingCard("Keep", 800), {5, 6.5f, 5}, 4, 3, 1});
-        k.push_back({"Fortress", MakeBuildingCard("Fortress", 1400), {7, 7, 6}, 6, 3, 2});
-        return k;
-    }();
-    return kinds;
-}
+using Kind = BuildingDesign::Kind;
 
 struct Stone {
     std::shared_ptr<engine::Material> wall = engine::Material::Lit({0.62f, 0.6f, 0.56f, 1}, "Wall");
@@ -102,8 +45,8 @@ void Block(engine::Transform& parent, const std::shared_ptr<engine::Mesh>& mesh,
     go->AddComponent<engine::MeshRenderer>(mesh, material);
 }
 
-engine::ObjectTemplate BuildingTemplate(const BuildingKind& kind) {
-    return engine::ObjectTemplate(kind.name, [&kind] {
+engine::ObjectTemplate BuildingTemplate(const BuildingDesign& design, const Kind& kind) {
+    return engine::ObjectTemplate(kind.name, [&design, &kind] {
         GameObject* root = GameObject::Create(kind.name);
         auto& volume = root->AddComponent<engine::BoxCollider>(kind.size);
         volume.SetCenter({0, kind.size.y * 0.5f, 0});
@@ -134,7 +77,7 @@ engine::ObjectTemplate BuildingTemplate(const BuildingKind& kind) {
             const float x = (i - (guards - 1) * 0.5f) * 1.4f;
             const float z = -kind.size.z * 0.5f - (archer ? 1.2f : 2.6f);
             const UnitLook guardLook{archer ? UnitLook::Weapon::Bow : UnitLook::Weapon::Sword};
-            GameObject* guard = BuildUnit(archer ? &ArcherGuardCard() : &MeleeGuardCard(),
+            GameObject* guard = BuildUnit(archer ? &design.archerGuard : &design.meleeGuard,
                                           guardLook, &units->transform(), {x, 0, z});
             guard->transform().SetLocalEulerAngles({0, 180, 0});
             guard->GetComponent<Unit>()->level = kind.guardLevel;
@@ -150,21 +93,10 @@ engine::ObjectTemplate BuildingTemplate(const BuildingKind& kind) {
 
 }  // namespace
 
-const UnitSO& MeleeGuardCard() {
-    static const UnitSO card = MakeGuard("Guard", AttackType::Melee);
-    return card;
-}
-
-const UnitSO& ArcherGuardCard() {
-    static const UnitSO card = MakeGuard("Archer", AttackType::Ranged);
-    return card;
-}
-
-void RegisterBuildingTemplates() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    for (const BuildingKind& kind : Kinds()) RegisterTemplate(BuildingTemplate(kind));
+void RegisterBuildingTemplates(const std::filesystem::path& contentRoot) {
+    // Loaded once per process: the templates point at these records.
+    static const BuildingDesign design = LoadBuildingDesign(contentRoot);
+    for (const Kind& kind : design.kinds) RegisterTemplate(BuildingTemplate(design, kind));
 }
 
 }  // namespace game

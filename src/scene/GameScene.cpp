@@ -124,7 +124,7 @@ void RegisterContent() {
     LoadAudioLibrary();
     RegisterScreenAssets();
     RegisterUnitTemplates();
-    RegisterBuildingTemplates();
+    RegisterBuildingTemplates(ContentRoot());
     RegisterLevelTemplates(ContentRoot());
     registered = true;
 }

@@ -5,12 +5,14 @@
 #include <fstream>
 #include <string>
 
+#include "designdata/BuildingDesign.h"
 #include "designdata/GameDesignLoader.h"
 #include "designdata/LevelTemplates.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "foundation/PoolData.h"
 #include "foundation/Registry.h"
 
 namespace game {
@@ -171,6 +173,71 @@ TEST_F(GameDesignLoaderTest, BadDataStopsWithOneLineNamingFileAndField) {
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.file << " gave: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+// The buildings' tuning: guards as card records, and one record per building template.
+TEST_F(GameDesignLoaderTest, BuildingDesignReadsGuardsAndBuildingsAndRefusesBadData) {
+    const PoolData arrows;
+    Registry<const PoolData*>::Register("ArrowPool", &arrows);
+    const std::string guards =
+        R"("guards": {"melee": {"id": "Guard", "stats": {"atk": 6, "health": 70}},
+                      "ranged": {"id": "Archer", "attackType": "Ranged",
+                                 "projectilePool": "ArrowPool"}})";
+    Write("buildings.json", "{" + guards + R"(, "buildings": [
+        {"name": "Tower", "health": 250, "width": 3.5, "height": 5, "depth": 3, "meleeGuards": 2,
+         "archerGuards": 1},
+        {"name": "Keep", "health": 800, "guardLevel": 2}]})");
+    const BuildingDesign design = LoadBuildingDesign(root);
+    EXPECT_FLOAT_EQ(design.meleeGuard.stats.health, 70);
+    EXPECT_FLOAT_EQ(design.meleeGuard.stats.rotationSpeed, 10) << "absent: the default";
+    EXPECT_EQ(design.archerGuard.attackType, AttackType::Ranged);
+    EXPECT_EQ(design.archerGuard.projectilePool, &arrows);
+    ASSERT_EQ(design.kinds.size(), 2u);
+    EXPECT_EQ(design.kinds[0].card.id, "Tower");
+    EXPECT_FLOAT_EQ(design.kinds[0].card.stats.health, 250);
+    EXPECT_FLOAT_EQ(design.kinds[0].card.stats.atk, 0) << "a building does not attack";
+    EXPECT_EQ(design.kinds[0].size, glm::vec3(3.5f, 5, 3));
+    EXPECT_EQ(design.kinds[0].meleeGuards, 2);
+    EXPECT_EQ(design.kinds[1].guardLevel, 2);
+
+    struct Case {
+        std::string buildings;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([{"health": 10}])", "buildings.json: buildings[0].name: missing"},
+        {R"([{"name": "Hut"}])", "buildings.json: buildings[0].health: 0 is not above 0"},
+        {R"([{"name": "Hut", "health": 5, "depth": -1}])",
+         "buildings.json: buildings[0].depth: -1 is not above 0"},
+        {R"([{"name": "Hut", "health": 5, "archerGuards": -2}])",
+         "buildings.json: buildings[0].archerGuards: -2 guards"},
+        {R"([{"name": "Hut", "health": 5, "guardLevel": 3}])",
+         "buildings.json: buildings[0].guardLevel: 3 is not a merge level"},
+        {R"([{"name": "Hut", "health": 5}, {"name": "Hut", "health": 6}])",
+         "buildings.json: buildings[1].name: building 'Hut' listed twice"},
+        {R"([{"name": "Hut", "health": "lots"}])",
+         "buildings.json: buildings[0].health: expected a number"},
+        {"[]", "buildings.json: buildings: no building"},
+    };
+    for (const Case& c : cases) {
+        Write("buildings.json", "{" + guards + R"(, "buildings": )" + c.buildings + "}");
+        std::string error;
+        try {
+            LoadBuildingDesign(root);
+        } catch (const engine::Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.buildings << " gave: " << error;
+    }
+    Write("buildings.json", R"({"guards": {"melee": {"id": "Guard", "projectilePool": "Nope"}},
+        "buildings": [{"name": "Hut", "health": 5}]})");
+    try {
+        LoadBuildingDesign(root);
+        ADD_FAILURE() << "an unknown pool loads";
+    } catch (const engine::Error& e) {
+        EXPECT_STREQ(e.what(), "buildings.json: guards.melee.projectilePool: unknown name 'Nope'");
+    }
+    Registry<const PoolData*>::Clear();
 }
 
 }  // namespace

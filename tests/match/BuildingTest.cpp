@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ protected:
         engine::FrameLoop::Reset();
         game::GameDesign::config = &design;
         game::RegisterUnitTemplates();
-        game::RegisterBuildingTemplates();
+        game::RegisterBuildingTemplates(std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content");
         engine::GameObject* managers = engine::GameObject::Create("Managers");
         managers->SetActive(false);
         managers->AddComponent<BuildingManager>();
