@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: bannerfall [--headless] [--frames N] [--seed N] [--data-dir DIR] [--window WxH] "
-    "[--script FILE] [--demo] | bannerfall [--data-dir DIR] save show|reset";
+    "[--script FILE] [--demo] | bannerfall [--data-dir DIR] save show|reset | bannerfall --version";
 
 struct Options {
     bool headless = false;
@@ -123,6 +123,10 @@ int RunHeadless(engine::Platform& platform, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("bannerfall %s\n", BANNERFALL_VERSION);
+        return 0;
+    }
     Options options;
     if (!ParseArgs(argc, argv, options) || (!options.script.empty() && !options.headless)) {
         std::fprintf(stderr, "%s\n", kUsage);
