@@ -79,5 +79,8 @@ Description: portrait strategy game of placing and merging an army
 EOF
 
 mkdir -p "$out"
-dpkg-deb --root-owner-group -Zxz --build "$stage" "$out/$name.deb" >/dev/null
+# xz for what ships; the test build packs quickly instead.
+compression=-Zgzip
+[ -n "$release" ] && compression=-Zxz
+dpkg-deb --root-owner-group "$compression" --build "$stage" "$out/$name.deb" >/dev/null
 echo "$out/$name.deb"
