@@ -46,6 +46,31 @@ TEST_F(BehaviourTest,
     EXPECT_EQ(unit.target.Get(), &guard) << "a chased unit is never dropped for the building";
 }
 
+// The search for a target runs at most every 0.1 s of game time: a nearer opponent coming into
+// sight is taken only once that much time has passed since the last search, and then at once.
+TEST_F(BehaviourTest, ANearerOpponentInSightIsTakenOnlyAtTheNextSearchAfterTheInterval) {
+    game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+    game::Unit& far = SpawnUnit(melee, Faction::Opponent, {0, 0, 4});
+    game::Unit& nearer = SpawnUnit(melee, Faction::Opponent, {30, 0, 0});  // out of sight
+    unit.Activate();                                                       // searches at once
+    ASSERT_EQ(unit.target.Get(), &far);
+    const double searchedAt = engine::Time::GameTime();
+    nearer.transform().SetPosition({-2, 0, 0});
+
+    const double frame = 1.0 / engine::Time::TargetFrameRate();
+    bool switched = false;
+    while (!switched) {
+        StepFrames();
+        const double elapsed = engine::Time::GameTime() - searchedAt;
+        if (elapsed < game::Damageable::VisionCheckInterval - frame / 2) {
+            ASSERT_EQ(unit.target.Get(), &far) << "searched again after " << elapsed << " s";
+        } else if (elapsed > game::Damageable::VisionCheckInterval + frame / 2) {
+            ASSERT_EQ(unit.target.Get(), &nearer) << "no search by " << elapsed << " s";
+            switched = true;
+        }
+    }
+}
+
 TEST_F(BehaviourTest, GuardWithNobodyInSightStaysIdleWithoutTarget) {
     game::Unit& guard = SpawnUnit(melee, Faction::Opponent, {0, 0, 0});
     SpawnUnit(melee, Faction::Player, {0, 0, 15});

@@ -42,6 +42,60 @@ TEST_F(ProjectileTest, ReachesATargetFifteenUnitsAwayInAboutHalfASecondPassingTh
     EXPECT_EQ(target.target.Get(), &archer) << "the hit taunts the target";
 }
 
+TEST_F(ProjectileTest, HomesOnATargetThatStepsSidewaysMidFlight) {
+    game::Unit& archer = SpawnUnit(ranged, Faction::Player, {0, 0, 0});
+    game::Unit& target = SpawnUnit(melee, Faction::Opponent, {0, 0, 15});
+    game::Projectile& projectile = Fire(archer, target, 10);
+    Step(0.2f);  // a third of the way
+    ASSERT_FALSE(projectile.IsDestroying());
+    target.transform().SetPosition({5, 0, 15});  // far outside the line it was fired along
+    Step(0.6f);
+    EXPECT_FLOAT_EQ(target.CurHealth(), 90) << "the projectile turned after its target";
+    EXPECT_TRUE(projectile.IsDestroying());
+    EXPECT_GT(projectile.transform().Position().x, 3) << "it hit where the target stood then";
+}
+
+// A projectile whose target dies or is destroyed in flight keeps its last direction and speed:
+// it neither turns towards the body nor stops there, and hurts nobody on its way.
+TEST_F(ProjectileTest, OrphanKeepsItsLastDirectionPastTheBodyAndHurtsNobody) {
+    struct Case {
+        const char* what;
+        bool destroy;
+    } cases[] = {{"target dies", false}, {"target destroyed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::Unit& archer = SpawnUnit(ranged, Faction::Player, {0, 0, 0});
+        game::Unit& target = SpawnUnit(melee, Faction::Opponent, {0, 0, 15});
+        game::Projectile& projectile = Fire(archer, target, 10);
+        Step(0.1f);
+        target.transform().SetPosition({4, 0, 15});  // the projectile turns after it
+        Step(0.1f);
+        // A bystander on the line the projectile flies along now, beyond the target.
+        const glm::vec3 dir = projectile.Direction();
+        ASSERT_GT(dir.x, 0.05f) << "homing turned it";
+        const glm::vec3 ahead = projectile.transform().Position() + dir * 18.0f;
+        game::Unit& bystander = SpawnUnit(melee, Faction::Opponent, {ahead.x, 0, ahead.z});
+        if (c.destroy)
+            engine::Destroy(&target.gameObject());
+        else
+            target.TakeDamage(1000, nullptr);
+        // Noticed on the projectile's next update (a destroyed object goes at the frame's end).
+        StepFrames(c.destroy ? 2 : 1);
+        ASSERT_TRUE(projectile.IsDestroying());
+        const glm::vec3 from = projectile.transform().Position();
+        Step(1);
+        const glm::vec3 travelled = projectile.transform().Position() - from;
+        EXPECT_NEAR(glm::length(travelled), game::Projectile::Speed, 0.6f) << "it did not stop";
+        EXPECT_NEAR(glm::dot(glm::normalize(travelled), dir), 1, 1e-4f) << "it did not turn";
+        EXPECT_FLOAT_EQ(bystander.CurHealth(), 100);
+        Step(2.2f);
+        EXPECT_FALSE(projectile.gameObject().ActiveSelf()) << "back in its pool";
+        engine::Destroy(&archer.gameObject());
+        engine::Destroy(&bystander.gameObject());
+        StepFrames();
+    }
+}
+
 TEST_F(ProjectileTest, OrphanFliesOnStraightHurtsNobodyAndReturnsThreeSecondsLater) {
     game::Unit& archer = SpawnUnit(ranged, Faction::Player, {0, 0, 0});
     game::Unit& target = SpawnUnit(melee, Faction::Opponent, {0, 0, 15});

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ITriggerReceiver.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Plane.h"
 #include "engine/physics/SphereCollider.h"
@@ -19,6 +22,13 @@
 using namespace engine;
 
 namespace {
+
+// Counts the trigger contacts its object enters.
+class Contacts : public Component, public ITriggerReceiver {
+public:
+    void OnTriggerEnter(Collider&) override { ++entered; }
+    int entered = 0;
+};
 
 class OverlapTest : public ::testing::Test {
 protected:
@@ -80,6 +90,59 @@ TEST_F(OverlapTest, ShapesAreTestedExactly) {
         if (c.shape == 1) go->AddComponent<BoxCollider>(glm::vec3(2));
         if (c.shape == 2) go->AddComponent<CapsuleCollider>(0.5f, 3.0f);
         EXPECT_EQ(Count({0, 0, 0}, 1.0f), c.hit ? 1 : 0) << c.what;
+    }
+}
+
+// A long thin box turned about all three axes at once overlaps by its own orientation. Points and
+// spheres are placed just inside and just outside each of its faces with a rotation matrix built
+// here from sines and cosines, so the expected answers do not come from the shape code; the
+// query, the collider's own check and a trigger contact must all give them.
+TEST_F(OverlapTest, ATurnedLongBoxOverlapsByItsOwnOrientation) {
+    const glm::vec3 size{4, 1, 1}, half = size * 0.5f;
+    const glm::vec3 position{3.2f, 1.1f, -2.7f}, localCentre{0.4f, 0.1f, -0.2f};
+    const float ax = glm::radians(23.0f), ay = glm::radians(37.0f), az = glm::radians(61.0f);
+    // R = Rz(az) Ry(ay) Rx(ax), columns are the box's axes in the world.
+    const glm::mat3 rx{1, 0, 0, 0, std::cos(ax), std::sin(ax), 0, -std::sin(ax), std::cos(ax)};
+    const glm::mat3 ry{std::cos(ay), 0, -std::sin(ay), 0, 1, 0, std::sin(ay), 0, std::cos(ay)};
+    const glm::mat3 rz{std::cos(az), std::sin(az), 0, -std::sin(az), std::cos(az), 0, 0, 0, 1};
+    const glm::mat3 r = rz * ry * rx;
+    const glm::quat turn = glm::angleAxis(az, glm::vec3(0, 0, 1)) *
+                           glm::angleAxis(ay, glm::vec3(0, 1, 0)) *
+                           glm::angleAxis(ax, glm::vec3(1, 0, 0));
+    auto world = [&](glm::vec3 local) { return position + r * (localCentre + local); };
+
+    GameObject* boxObject = GameObject::Create("box");
+    boxObject->transform().SetPosition(position);
+    boxObject->transform().SetRotation(turn);
+    auto& box = boxObject->AddComponent<BoxCollider>(size);
+    box.SetCenter(localCentre);
+
+    constexpr float kGap = 0.01f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-1.0f, 1.0f}) {
+            for (float radius : {0.0f, 0.3f}) {
+                for (bool inside : {true, false}) {
+                    // Off the middle of the face, so that a mirrored turn lands elsewhere.
+                    glm::vec3 local{0.31f * half.x, -0.27f * half.y, 0.22f * half.z};
+                    local[axis] = side * (half[axis] + radius + (inside ? -kGap : kGap));
+                    const glm::vec3 at = world(local);
+                    SCOPED_TRACE(testing::Message()
+                                 << "axis " << axis << " side " << side << " radius " << radius
+                                 << (inside ? " inside" : " outside"));
+                    EXPECT_EQ(Count(at, radius), inside ? 1 : 0) << "query";
+                    EXPECT_EQ(box.OverlapsSphere(at, radius), inside) << "collider's own check";
+
+                    GameObject* probe = GameObject::Create("probe");
+                    probe->transform().SetPosition(at);
+                    probe->AddComponent<SphereCollider>(radius).SetIsTrigger(true);
+                    auto& seen = probe->AddComponent<Contacts>();
+                    FrameLoop::StepFixed();
+                    EXPECT_EQ(seen.entered, inside ? 1 : 0) << "trigger";
+                    Destroy(probe);
+                    FrameLoop::StepFixed();
+                }
+            }
+        }
     }
 }
 
