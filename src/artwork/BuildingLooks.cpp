@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "artwork/MeshPart.h"
 #include "audio/AudioData.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
@@ -35,6 +36,9 @@ struct Parts {
         Material::Lit(ScreenSprites::kPlayerColor, "BannerTaken");
     std::shared_ptr<Material> playerRoof = Material::Lit({0.17f, 0.36f, 0.78f, 1}, "RoofTaken");
     std::shared_ptr<Material> gold = Material::Lit(ScreenSprites::kGold, "Gold");
+    std::shared_ptr<Material> wall = Material::Lit({0.62f, 0.6f, 0.56f, 1}, "Wall");
+    std::shared_ptr<Material> roof = Material::Lit({0.6f, 0.16f, 0.14f, 1}, "Roof");
+    std::shared_ptr<Mesh> roofCone = Mesh::Cone(0.5f, 1, 4);
 };
 
 const Parts& Look() {
@@ -42,52 +46,34 @@ const Parts& Look() {
     return parts;
 }
 
-GameObject* Piece(engine::Transform& parent, const char* name, const std::shared_ptr<Mesh>& mesh,
-                  const std::shared_ptr<Material>& material, vec3 position, vec3 scale) {
-    GameObject* go = GameObject::Create(name, &parent);
-    go->transform().SetLocalPosition(position);
-    go->transform().SetLocalScale(scale);
-    go->AddComponent<engine::MeshRenderer>(mesh, material);
-    return go;
-}
-
-std::shared_ptr<Material> FindRoof(const GameObject& model) {
-    std::vector<engine::Renderer*> renderers;
-    model.GetComponentsInChildren(renderers, true);
-    for (engine::Renderer* r : renderers)
-        if (r->sharedMaterial() && r->sharedMaterial()->name == "Roof") return r->sharedMaterial();
-    return nullptr;
-}
-
-void Walls(engine::Transform& m, vec3 size, const std::shared_ptr<Material>& roof) {
+void Walls(engine::Transform& m, vec3 size) {
     const Parts& p = Look();
     // Battlements along the top of the front and side walls.
     for (float x = -size.x * 0.5f + 0.3f; x <= size.x * 0.5f - 0.3f; x += 0.9f)
-        Piece(m, "Merlon", p.box, p.stone, {x, size.y + 0.25f, -size.z * 0.5f + 0.2f},
-              {0.5f, 0.5f, 0.4f});
+        MeshPart("Merlon", m, p.box, p.stone, {x, size.y + 0.25f, -size.z * 0.5f + 0.2f},
+                 {0.5f, 0.5f, 0.4f});
     for (float z = -size.z * 0.5f + 1.1f; z <= size.z * 0.5f - 0.3f; z += 0.9f)
         for (float side : {-1.0f, 1.0f})
-            Piece(m, "Merlon", p.box, p.stone, {side * (size.x * 0.5f - 0.2f), size.y + 0.25f, z},
-                  {0.4f, 0.5f, 0.5f});
+            MeshPart("Merlon", m, p.box, p.stone,
+                     {side * (size.x * 0.5f - 0.2f), size.y + 0.25f, z}, {0.4f, 0.5f, 0.5f});
     // The front (-z) faces the player's army: a door, windows and two banners.
     const float front = -size.z * 0.5f - 0.06f;
-    Piece(m, "Door", p.box, p.dark, {0, 0.9f, front}, {1.3f, 1.8f, 0.1f});
-    Piece(m, "DoorArch", p.cylinder, p.dark, {0, 1.8f, front}, {1.3f, 0.1f, 1.3f});
+    MeshPart("Door", m, p.box, p.dark, {0, 0.9f, front}, {1.3f, 1.8f, 0.1f});
+    MeshPart("DoorArch", m, p.cylinder, p.dark, {0, 1.8f, front}, {1.3f, 0.1f, 1.3f});
     for (float side : {-1.0f, 1.0f}) {
-        Piece(m, "Window", p.box, p.dark, {side * size.x * 0.25f, size.y * 0.7f, front},
-              {0.45f, 0.7f, 0.1f});
-        Piece(m, "Banner", p.box, p.opponentCloth,
-              {side * size.x * 0.3f, size.y * 0.38f, front - 0.02f}, {0.6f, 1.4f, 0.06f});
+        MeshPart("Window", m, p.box, p.dark, {side * size.x * 0.25f, size.y * 0.7f, front},
+                 {0.45f, 0.7f, 0.1f});
+        MeshPart("Banner", m, p.box, p.opponentCloth,
+                 {side * size.x * 0.3f, size.y * 0.38f, front - 0.02f}, {0.6f, 1.4f, 0.06f});
     }
     // Corner turrets on the bigger keeps.
     if (size.x >= 4.4f) {
         for (float sx : {-1.0f, 1.0f}) {
             const vec3 corner{sx * size.x * 0.5f, 0, -size.z * 0.5f};
-            Piece(m, "Turret", p.cylinder, p.stone, corner + vec3(0, size.y * 0.6f, 0),
-                  {1.3f, size.y * 1.2f, 1.3f});
-            if (roof)
-                Piece(m, "TurretRoof", p.cone, roof, corner + vec3(0, size.y * 1.2f + 0.7f, 0),
-                      {1.7f, 1.4f, 1.7f});
+            MeshPart("Turret", m, p.cylinder, p.stone, corner + vec3(0, size.y * 0.6f, 0),
+                     {1.3f, size.y * 1.2f, 1.3f});
+            MeshPart("TurretRoof", m, p.cone, p.roof, corner + vec3(0, size.y * 1.2f + 0.7f, 0),
+                     {1.7f, 1.4f, 1.7f});
         }
     }
 }
@@ -134,27 +120,29 @@ engine::ParticleSystem& Confetti(engine::Transform& m, vec3 at, engine::Color co
 
 }  // namespace
 
-void DressBuilding(GameObject& model, vec3 size) {
+void BuildBuildingModel(GameObject& model, vec3 size) {
     const Parts& p = Look();
     engine::Transform& m = model.transform();
-    const std::shared_ptr<Material> roof = FindRoof(model);
-    Walls(m, size, roof);
+    MeshPart("Block", m, p.box, p.wall, {0, size.y * 0.5f, 0}, size);
+    MeshPart("Block", m, p.roofCone, p.roof, {0, size.y + 1, 0}, {size.x * 1.3f, 2, size.z * 1.3f});
+    Walls(m, size);
 
     // The flag stands on the roof's tip; its cloth hangs from the top of the pole and is folded
     // (x scale 0) until the building is taken.
     const float tip = size.y + 2;
-    Piece(m, "FlagPole", p.cylinder, p.wood, {0, tip + 0.6f, 0}, {0.12f, 2.8f, 0.12f});
-    Piece(m, "FlagKnob", Mesh::Sphere(0.5f, 10, 6), p.gold, {0, tip + 2.05f, 0}, vec3(0.28f));
+    MeshPart("FlagPole", m, p.cylinder, p.wood, {0, tip + 0.6f, 0}, {0.12f, 2.8f, 0.12f});
+    MeshPart("FlagKnob", m, Mesh::Sphere(0.5f, 10, 6), p.gold, {0, tip + 2.05f, 0}, vec3(0.28f));
     GameObject* mount = GameObject::Create("FlagMount", &m);
     mount->transform().SetLocalPosition({0, tip - 0.8f, 0});
     GameObject* flag = GameObject::Create("Flag", &mount->transform());
     flag->transform().SetLocalScale({0, 1, 1});
-    Piece(flag->transform(), "Cloth", p.box, p.playerCloth, {0.8f, -0.5f, 0}, {1.5f, 0.95f, 0.06f});
+    MeshPart("Cloth", flag->transform(), p.box, p.playerCloth, {0.8f, -0.5f, 0},
+             {1.5f, 0.95f, 0.06f});
 
     auto& graphics = model.AddComponent<BuildingGraphics>();
     graphics.flag = &flag->transform();
     graphics.matFaction = Faction::Opponent;
-    if (roof) graphics.matOverride.Add(roof, p.playerRoof);
+    graphics.matOverride.Add(p.roof, p.playerRoof);
     graphics.matOverride.Add(p.opponentCloth, p.playerCloth);
     graphics.smokeParticles = &Smoke(m, size);
     const vec3 top{0, tip + 2, 0};

@@ -1,13 +1,9 @@
 #include "scene/BuildingTemplates.h"
 
-#include <memory>
-
 #include "artwork/BuildingLooks.h"
 #include "designdata/BuildingDesign.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
 #include "foundation/Registry.h"
 #include "match/Building.h"
 #include "scene/UnitTemplates.h"
@@ -25,26 +21,6 @@ using engine::GameObject;
 
 using Kind = BuildingDesign::Kind;
 
-struct Stone {
-    std::shared_ptr<engine::Material> wall = engine::Material::Lit({0.62f, 0.6f, 0.56f, 1}, "Wall");
-    std::shared_ptr<engine::Material> roof = engine::Material::Lit({0.6f, 0.16f, 0.14f, 1}, "Roof");
-    std::shared_ptr<engine::Mesh> box = engine::Mesh::Box();
-    std::shared_ptr<engine::Mesh> cone = engine::Mesh::Cone(0.5f, 1, 4);
-};
-
-const Stone& Look() {
-    static const Stone stone;
-    return stone;
-}
-
-void Block(engine::Transform& parent, const std::shared_ptr<engine::Mesh>& mesh,
-           const std::shared_ptr<engine::Material>& material, glm::vec3 position, glm::vec3 scale) {
-    GameObject* go = GameObject::Create("Block", &parent);
-    go->transform().SetLocalPosition(position);
-    go->transform().SetLocalScale(scale);
-    go->AddComponent<engine::MeshRenderer>(mesh, material);
-}
-
 engine::ObjectTemplate BuildingTemplate(const BuildingDesign& design, const Kind& kind) {
     return engine::ObjectTemplate(kind.name, [&design, &kind] {
         GameObject* root = GameObject::Create(kind.name);
@@ -52,12 +28,8 @@ engine::ObjectTemplate BuildingTemplate(const BuildingDesign& design, const Kind
         volume.SetCenter({0, kind.size.y * 0.5f, 0});
         root->AddComponent<Hurtbox>();
 
-        const Stone& look = Look();
         GameObject* graphics = GameObject::Create("Graphics", &root->transform());
-        Block(graphics->transform(), look.box, look.wall, {0, kind.size.y * 0.5f, 0}, kind.size);
-        Block(graphics->transform(), look.cone, look.roof, {0, kind.size.y + 1, 0},
-              {kind.size.x * 1.3f, 2, kind.size.z * 1.3f});
-        DressBuilding(*graphics, kind.size);
+        BuildBuildingModel(*graphics, kind.size);
         graphics->AddComponent<PropertyBlockManager>();
         graphics->AddComponent<DamageFlash>();
 

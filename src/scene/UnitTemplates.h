@@ -1,6 +1,7 @@
 #pragma once
-// The fighters' templates, built in code from procedural meshes: one unit group template per card
-// kind, with the arrangements of units per merge level, and the pooled projectile and area burst.
+// The fighters' templates, assembled from their procedural art (artwork/UnitLooks.h): one unit
+// group template per card kind, with the arrangements of units per merge level, and the pooled
+// projectile and area burst.
 //
 // Registered names (the card files name them):
 //   templates  "MeleeGroup", "RangedGroup", "MeleeAreaGroup", "RangedAreaGroup", and the lighter
@@ -10,14 +11,13 @@
 // A group template finds its card at instantiation: the card of the design whose template has
 // the group template's name.
 #include <string>
-
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "artwork/UnitLooks.h"
 #include "engine/core/ObjectTemplate.h"
-#include "engine/render/Color.h"
 
 namespace engine {
 class GameObject;
@@ -29,14 +29,6 @@ namespace game {
 class HealthBar;
 class PoolData;
 struct UnitSO;
-
-// What tells the card kinds apart on the field.
-struct UnitLook {
-    enum class Weapon { Sword, Bow, Hammer, Staff };
-    Weapon weapon = Weapon::Sword;
-    float bodyRadius = 0.35f;
-    float bodyHeight = 1.5f;
-};
 
 // One unit: volume and hurtbox, navigation agent, Unit with its brains' layer masks, loot
 // dropper, animated body (bodies and accessories per level, player materials with their opponent
