@@ -31,7 +31,10 @@ void Building::OnDestroy() {
 void Building::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
     Damageable::Initialize(faction, lvl, numberOfUnits);
     for (const auto& unit : units_)
-        if (unit) unit->Initialize(faction, unit->level, 1);
+        if (unit) {
+            unit->Initialize(faction, unit->level, 1);
+            unit->TakePost(*this);
+        }
 }
 
 void Building::Activate() {

@@ -20,10 +20,13 @@ void BuildingManager::Awake() {
         return;
     }
     instance_ = this;
+    engine::NavMesh::Clear();
 }
 
 void BuildingManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_ != this) return;
+    instance_ = nullptr;
+    engine::NavMesh::Clear();
 }
 
 Building* BuildingManager::GetBuildingToDestroy() const {

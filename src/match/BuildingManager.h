@@ -9,6 +9,8 @@
 //
 // The manager also lays out the walkable ground of the level: on the first frame after buildings
 // registered, it builds the navmesh over the road around them with their walls as obstacles.
+// The mesh belongs to the level: it goes with the manager, so the agents of the next level never
+// meet the last level's ground (they would be snapped onto it, far from where they stand).
 #include <map>
 
 #include "engine/core/Component.h"

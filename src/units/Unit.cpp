@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "foundation/PoolData.h"
 #include "match/Building.h"
+#include "match/BuildingManager.h"
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
 #include "units/AreaOfEffect.h"
@@ -24,6 +25,7 @@
 #include "units/states/DraggedState.h"
 #include "units/states/IdleState.h"
 #include "units/states/MovingToTargetState.h"
+#include "units/states/ReturnToPostState.h"
 #include "units/states/WaitState.h"
 
 namespace game {
@@ -47,6 +49,7 @@ void Unit::Awake() {
     stateMachine_->AddState<AttackingState>();
     stateMachine_->AddState<DeadState>();
     stateMachine_->AddState<WaitState>();
+    stateMachine_->AddState<ReturnToPostState>();
 
     if (fsm_) attackHit_ = fsm_->OnAttackHit.Subscribe([this] { OnAttackHit(); });
     takeDamage_ = OnTakeDamage.Subscribe(
@@ -122,7 +125,33 @@ void Unit::OnUnitTakeDamage(float, Damageable* damager) {
     Taunt(damager);
     // The allies take on whatever this unit now fights: its attacker, or the unit it kept.
     const std::vector<Unit*> allies = Brain()->GetAlliesInRange(data->stats.alliesAlertRange);
-    for (Unit* ally : allies) ally->Taunt(target.Get());
+    for (Unit* ally : allies)
+        if (!ally->GuardsAnotherBuilding()) ally->Taunt(target.Get());
+}
+
+void Unit::TakePost(Building& building) {
+    post_ = GuardPost{transform().Position(), transform().LocalRotation(), &building};
+}
+
+float Unit::DistanceFromPost() const {
+    if (!post_) return 0;
+    glm::vec3 d = transform().Position() - post_->position;
+    d.y = 0;
+    return glm::length(d);
+}
+
+bool Unit::GuardsAnotherBuilding() const {
+    if (!post_ || GameUtil::IsDeadOrNull(post_->building.Get())) return false;
+    const BuildingManager* manager = BuildingManager::Instance();
+    return !manager || manager->GetBuildingToDestroy() != post_->building.Get();
+}
+
+void Unit::StandAtPost() {
+    if (!post_ || curHealth <= 0) return;
+    target.Reset();
+    stateMachine_->SetState<WaitState>();
+    transform().SetPosition(post_->position);
+    transform().SetLocalRotation(post_->localRotation);
 }
 
 void Unit::OnAttackHit() {
@@ -154,10 +183,21 @@ void Unit::OnAttackHit() {
 }
 
 void Unit::OnBuildingDie() {
-    if (curHealth > 0) stateMachine_->SetState<WaitState>();
+    if (curHealth <= 0) return;
+    // A guard drawn away by the fight heads home; its own building's phase comes later.
+    const bool homeStands = post_ && !GameUtil::IsDeadOrNull(post_->building.Get());
+    if (homeStands && DistanceFromPost() > ReturnToPostState::ArriveDistance)
+        stateMachine_->SetState<ReturnToPostState>();
+    else
+        stateMachine_->SetState<WaitState>();
 }
 
 void Unit::OnMatchStateChanged(MatchManager::MatchState, MatchManager::MatchState newState) {
+    // Whatever is left of a guard's way home is closed when the next phase is prepared.
+    if (newState == MatchManager::MatchState::phasePreStart && post_ && curHealth > 0 &&
+        !GameUtil::IsDeadOrNull(post_->building.Get()) &&
+        (DistanceFromPost() > 0 || !stateMachine_->IsIn<WaitState>()))
+        StandAtPost();
     if (!registerPoses_) return;
     if (newState == MatchManager::MatchState::phaseEnded) registerPoses_->SetPose("Idle", 1);
     if (newState == MatchManager::MatchState::phasePlayed) registerPoses_->SetPose("Move", 0.5f);

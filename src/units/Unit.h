@@ -14,9 +14,20 @@
 // Placement code moves units directly: StateMachine().SetState<DraggedState>() while the group
 // is dragged, SetState<WaitState>() when placed or dropped, SetState<IdleState>() for a merged
 // group during a fight; SetPlaced(true) when its group is added to the army.
+//
+// Guards keep a post: where their building placed them. A building's guards fight in their own
+// building's phase, or when they are hit themselves; an ally's alert does not call a guard of a
+// building that is not under attack. When a building falls, every guard of a building still
+// standing that stands away from its post walks back to it (ReturnToPostState), and each new
+// phase begins with every such guard at its post, waiting.
 #include <memory>
+#include <optional>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "match/MatchManager.h"
 #include "units/Damageable.h"
 #include "units/UnitStateMachine.h"
@@ -29,6 +40,7 @@ class Transform;
 namespace game {
 
 class AudioData;
+class Building;
 class RegisterPoses;
 class UnitFsm;
 class UnitGraphics;
@@ -78,6 +90,27 @@ public:
     bool IsTargetInRange(float range);
     bool IsTargetInAttackRange();
 
+    // A guard's post: its place and facing when its building set it up.
+    struct GuardPost {
+        glm::vec3 position{0};
+        glm::quat localRotation{1, 0, 0, 0};
+        engine::Ref<Building> building;
+    };
+    // How long a guard takes at most to walk back to its post: within the pause between a
+    // fallen building and the next phase.
+    static constexpr float PostReturnSeconds = 1.5f;
+
+    // Called by the building for each of its guards once they are initialized.
+    void TakePost(Building& building);
+    // None for the player's units.
+    const GuardPost* Post() const { return post_ ? &*post_ : nullptr; }
+    // Ground distance from the post; 0 without one.
+    float DistanceFromPost() const;
+    // A guard of a standing building that is not the one under attack.
+    bool GuardsAnotherBuilding() const;
+    // Puts a guard of a standing building on its post at once, facing the player, waiting.
+    void StandAtPost();
+
 protected:
     void Die() override;
 
@@ -95,6 +128,7 @@ private:
     RegisterPoses* registerPoses_ = nullptr;
     bool initialized = false;
     bool placed_ = false;
+    std::optional<GuardPost> post_;
 
     engine::Subscription attackHit_;
     engine::Subscription takeDamage_;

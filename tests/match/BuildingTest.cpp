@@ -13,11 +13,13 @@
 #include "match/Building.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
+#include "match/MatchManager.h"
 #include "scene/BuildingTemplates.h"
 #include "scene/UnitTemplates.h"
 #include "units/Unit.h"
 #include "units/UnitStateMachine.h"
 #include "units/states/MovingToTargetState.h"
+#include "units/states/ReturnToPostState.h"
 #include "units/states/WaitState.h"
 
 namespace {
@@ -122,6 +124,47 @@ TEST_F(BuildingTest, HitsTauntTheLivingGuardsOnlyWhenSomebodyStruck) {
         EXPECT_TRUE(guard->StateMachine().IsIn<game::MovingToTargetState>());
     }
     EXPECT_EQ(towers[1]->Units()[0]->target.Get(), nullptr);
+}
+
+// A guard of a building that is not under attack answers a hit of its own, never an ally's
+// alert; once the building under attack falls it walks back to its post, and the next phase
+// finds every guard of the standing buildings at its post, waiting, facing the player's side.
+TEST_F(BuildingTest, GuardsOfOtherBuildingsKeepToTheirPostsBetweenPhases) {
+    engine::GameObject::Create("Match")->AddComponent<game::MatchManager>();
+    engine::FrameLoop::StepFixed(2);
+    game::Unit& drawn = *towers[1]->Units()[0].Get();
+    game::Unit& neighbour = *towers[1]->Units()[1].Get();
+    const glm::vec3 post = drawn.transform().Position();
+    ASSERT_NE(drawn.Post(), nullptr);
+    EXPECT_FLOAT_EQ(post.z, drawn.Post()->position.z);
+    EXPECT_GT(post.z, 40) << "at its own building, not snapped onto an earlier ground";
+
+    game::Unit& attacker = Attacker();
+    attacker.transform().SetPosition({0, 0, 35});
+    drawn.TakeDamage(1, &attacker);
+    EXPECT_TRUE(drawn.StateMachine().IsIn<game::MovingToTargetState>()) << "hit: it fights";
+    EXPECT_TRUE(neighbour.StateMachine().IsIn<game::WaitState>()) << "not its building's phase";
+    engine::FrameLoop::StepFixed(60);
+    const float away = drawn.DistanceFromPost();
+    EXPECT_GT(away, 2);
+
+    towers[0]->TakeDamage(Building::KillDamage, nullptr);
+    EXPECT_TRUE(drawn.StateMachine().IsIn<game::ReturnToPostState>());
+    EXPECT_TRUE(neighbour.StateMachine().IsIn<game::WaitState>());
+    engine::FrameLoop::StepFixed(static_cast<int>(game::Unit::PostReturnSeconds * 60) + 30);
+    EXPECT_LT(drawn.DistanceFromPost(), game::ReturnToPostState::ArriveDistance);
+    EXPECT_TRUE(drawn.StateMachine().IsIn<game::WaitState>());
+
+    // The next phase is prepared 2 s after the fall: whatever is left is closed then.
+    engine::FrameLoop::StepFixed(60);
+    ASSERT_EQ(game::MatchManager::Instance->matchState,
+              game::MatchManager::MatchState::phasePreStart);
+    for (int b = 1; b < 3; ++b)
+        for (const auto& guard : towers[b]->Units()) {
+            EXPECT_EQ(guard->DistanceFromPost(), 0);
+            EXPECT_TRUE(guard->StateMachine().IsIn<game::WaitState>());
+            EXPECT_NEAR(glm::dot(guard->transform().Forward(), glm::vec3(0, 0, -1)), 1, 1e-4f);
+        }
 }
 
 TEST_F(BuildingTest, DevelopmentKeyDestroysTheCurrentTarget) {
