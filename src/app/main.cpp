@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/DataFolder.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Font.h"
 #include "progress/SaveTool.h"
 #include "scene/GameScene.h"
 #include "screens/Diagnostics.h"
@@ -136,6 +137,11 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) engine::DataFolder::Set(options.dataDir);
     game::SetContentRoot(FindContentRoot());
     if (!options.saveTool.empty()) return game::RunSaveTool(options.saveTool);
+    // Every screen has text: without a usable font the game does not start.
+    if (const std::string problem = engine::Font::LoadFaces(); !problem.empty()) {
+        std::fprintf(stderr, "bannerfall: %s\n", problem.c_str());
+        return 1;
+    }
     try {
         engine::PlatformOptions platformOptions;
         platformOptions.headless = options.headless;

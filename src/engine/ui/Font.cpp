@@ -9,6 +9,7 @@
 #include <stb_truetype.h>
 
 #include "engine/core/Log.h"
+#include "engine/ui/TrueTypeCheck.h"
 
 namespace engine {
 
@@ -19,8 +20,9 @@ constexpr int kAtlasW = 1024, kAtlasH = 512;
 
 struct Faces {
     std::string directory = "content/fonts";
-    std::unique_ptr<Font> regular, bold;
-    bool failed[2] = {false, false};
+    std::unique_ptr<Font> face[2];  // regular, bold
+    bool tried[2] = {false, false};
+    std::string problem[2];  // why a face could not be loaded
 };
 Faces& F() {
     static Faces f;
@@ -41,34 +43,55 @@ void Font::SetDirectory(std::string directory) {
 }
 
 void Font::Unload() {
+    std::string directory = std::move(F().directory);
+    F() = Faces();
+    F().directory = std::move(directory);
+}
+
+namespace {
+// Loads a face once; a face that cannot be loaded keeps its reason.
+Font* Load(bool bold) {
     Faces& f = F();
-    f.regular.reset();
-    f.bold.reset();
-    f.failed[0] = f.failed[1] = false;
+    if (!f.tried[bold]) {
+        f.tried[bold] = true;
+        try {
+            f.face[bold] = std::make_unique<Font>(
+                f.directory + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf"));
+        } catch (const Error& e) {
+            f.problem[bold] = e.what();
+        }
+    }
+    return f.face[bold].get();
+}
+}  // namespace
+
+std::string Font::LoadFaces() {
+    Faces& f = F();
+    const bool logged = f.tried[0] && f.tried[1];
+    Font* regular = Load(false);
+    Font* bold = Load(true);
+    if (!regular && !bold) return "no usable font: " + f.problem[0] + "; " + f.problem[1];
+    if (!logged)
+        for (int k = 0; k < 2; ++k)
+            if (!f.face[k]) Log::Error("{}; the text uses the other face", f.problem[k]);
+    return {};
 }
 
 Font* Font::Get(bool bold) {
     Faces& f = F();
-    std::unique_ptr<Font>& slot = bold ? f.bold : f.regular;
-    if (!slot && !f.failed[bold]) {
-        try {
-            slot = std::make_unique<Font>(f.directory +
-                                          (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf"));
-        } catch (const Error& e) {
-            Log::Error("{}", e.what());
-            f.failed[bold] = true;
-        }
-    }
-    return slot.get();
+    if (!f.tried[0] || !f.tried[1]) LoadFaces();
+    return f.face[bold] ? f.face[bold].get() : f.face[!bold].get();
 }
 
 Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Error(path + ": cannot open the font file");
     impl_->file.assign(std::istreambuf_iterator<char>(in), {});
-    const int offset = stbtt_GetFontOffsetForIndex(impl_->file.data(), 0);
-    if (impl_->file.empty() || offset < 0 ||
-        !stbtt_InitFont(&impl_->info, impl_->file.data(), offset))
+    if (in.bad()) throw Error(path + ": cannot read the font file");
+    // The baker trusts every offset in the file: prove them first.
+    if (const std::string problem = TrueTypeProblem(impl_->file, kFirst, kCount); !problem.empty())
+        throw Error(path + ": damaged or unsupported font (" + problem + ")");
+    if (!stbtt_InitFont(&impl_->info, impl_->file.data(), 0))
         throw Error(path + ": not a TrueType font");
 
     std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasW) * kAtlasH);

@@ -17,7 +17,12 @@ class Font {
 public:
     // The directory holding DejaVuSans.ttf and DejaVuSans-Bold.ttf.
     static void SetDirectory(std::string directory);
-    // The shared regular or bold face; nullptr (logged once) when the file cannot be read.
+    // Loads both faces once. A face that cannot be loaded (missing, short or damaged file) is
+    // logged in one line and the other face stands in for it; when neither loads, nothing is
+    // logged and the reason is returned (start-up stops on it). Empty when a face is usable.
+    static std::string LoadFaces();
+    // The shared regular or bold face, or the other one when that one could not be loaded;
+    // nullptr when neither can.
     static Font* Get(bool bold);
     // Drops the loaded faces (tests switching directories).
     static void Unload();
