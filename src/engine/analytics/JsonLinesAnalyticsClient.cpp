@@ -33,8 +33,9 @@ std::string SystemError(const std::filesystem::path& path, const char* what) {
 
 }  // namespace
 
-JsonLinesAnalyticsClient::JsonLinesAnalyticsClient(std::filesystem::path dataFolder)
-    : path_(std::move(dataFolder) / "analytics" / "events.jsonl") {
+JsonLinesAnalyticsClient::JsonLinesAnalyticsClient(std::filesystem::path dataFolder,
+                                                   AnalyticsLogRotation rotation)
+    : path_(std::move(dataFolder) / "analytics" / "events.jsonl"), rotation_(rotation) {
     frame_ = FrameLoop::AddSystem(FramePhase::EndOfFrame, [this] { EndOfFrame(); });
     writer_ = std::thread([this] { WriterLoop(); });
 }
@@ -135,6 +136,42 @@ void JsonLinesAnalyticsClient::WriterLoop() {
     }
 }
 
+// Opens the log for appending. The file is never reached through a symbolic link: a link in its
+// place is removed (what it points at is untouched) and a fresh file takes its name.
+int JsonLinesAnalyticsClient::OpenLog(std::string& error) {
+    constexpr int kFlags = O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path_.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == ELOOP && ::unlink(path_.c_str()) == 0)
+        fd = ::open(path_.c_str(), kFlags | O_EXCL, 0644);
+    if (fd < 0) {
+        error = SystemError(path_, "open");
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = fmt::format("cannot append to {}: not a regular file", path_.string());
+        return -1;
+    }
+    return fd;
+}
+
+std::filesystem::path JsonLinesAnalyticsClient::RotatedPath(int n) const {
+    std::filesystem::path p = path_;
+    p += "." + std::to_string(n);
+    return p;
+}
+
+// events.jsonl becomes events.jsonl.1, .1 becomes .2 and so on; the oldest beyond the kept
+// count is replaced. Renames never follow a link and move whole files, so no line is cut.
+bool JsonLinesAnalyticsClient::Rotate() {
+    for (int n = rotation_.keptFiles - 1; n >= 1; --n)
+        if (::rename(RotatedPath(n).c_str(), RotatedPath(n + 1).c_str()) != 0 && errno != ENOENT)
+            return false;
+    return rotation_.keptFiles < 1 ? ::unlink(path_.c_str()) == 0
+                                   : ::rename(path_.c_str(), RotatedPath(1).c_str()) == 0;
+}
+
 // Appends `batch` (whole lines). On failure `batch` keeps the lines still to be written.
 bool JsonLinesAnalyticsClient::AppendBatch(std::string& batch, std::string& error) {
     std::error_code ec;
@@ -143,30 +180,36 @@ bool JsonLinesAnalyticsClient::AppendBatch(std::string& batch, std::string& erro
         error = fmt::format("cannot create {}: {}", path_.parent_path().string(), ec.message());
         return false;
     }
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = SystemError(path_, "open");
-        return false;
-    }
-    std::string out;
-    if (!tailChecked_) {
-        struct stat st {};
+    int fd = OpenLog(error);
+    if (fd < 0) return false;
+    struct stat st {};
+    ::fstat(fd, &st);
+    if (!tailChecked_ && st.st_size > 0) {
         char last = '\n';
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-            const int rd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-            if (rd >= 0) {
-                if (::pread(rd, &last, 1, st.st_size - 1) != 1) last = '\n';
-                ::close(rd);
+        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') {
+            // A line torn by a crash is closed before anything follows it.
+            if (::write(fd, "\n", 1) != 1) {
+                error = SystemError(path_, "write");
+                ::close(fd);
+                return false;
             }
+            ++st.st_size;
         }
-        if (last != '\n') out += '\n';
     }
-    out += batch;
+    tailChecked_ = true;
+    if (st.st_size > 0 &&
+        static_cast<std::uint64_t>(st.st_size) + batch.size() > rotation_.maxBytes) {
+        ::close(fd);
+        // When the rotation fails the lines go on to the current file.
+        Rotate();
+        fd = OpenLog(error);
+        if (fd < 0) return false;
+    }
 
     std::size_t written = 0;
     bool ok = true;
-    while (written < out.size()) {
-        const ssize_t n = ::write(fd, out.data() + written, out.size() - written);
+    while (written < batch.size()) {
+        const ssize_t n = ::write(fd, batch.data() + written, batch.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;
@@ -179,20 +222,17 @@ bool JsonLinesAnalyticsClient::AppendBatch(std::string& batch, std::string& erro
     if (ok && ::fdatasync(fd) != 0 && errno != EINVAL) {
         error = SystemError(path_, "flush");
         ok = false;
-        written = out.size();  // the bytes are in the file; only their flush failed
+        written = batch.size();  // the bytes are in the file; only their flush failed
     }
     ::close(fd);
     if (ok) {
-        tailChecked_ = true;
         batch.clear();
         return true;
     }
     // Keep the lines not wholly written; a torn one is closed with a newline next time.
-    const std::size_t prefix = out.size() - batch.size();
-    const std::size_t done = written > prefix ? written - prefix : 0;
-    const std::size_t keepFrom = batch.rfind('\n', done == 0 ? 0 : done - 1);
-    if (done > 0 && keepFrom != std::string::npos) batch.erase(0, keepFrom + 1);
-    if (written > 0 && written < out.size()) tailChecked_ = false;
+    if (written > 0 && written < batch.size()) tailChecked_ = false;
+    const std::size_t keepFrom = batch.rfind('\n', written == 0 ? 0 : written - 1);
+    if (written > 0 && keepFrom != std::string::npos) batch.erase(0, keepFrom + 1);
     return false;
 }
 

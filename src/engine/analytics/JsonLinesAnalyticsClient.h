@@ -9,7 +9,13 @@
 // creatable, disk full) stays queued and is retried with the next one; the failure is logged
 // once. A line torn by a crash is closed with a newline before anything is appended after it,
 // so it never corrupts the next event.
+//
+// The log is opened without following links: a symbolic link in its place is removed and a
+// fresh file created. When a batch would take the file past AnalyticsLogRotation::maxBytes, the
+// file is rotated first (events.jsonl -> events.jsonl.1 -> .2 ...; keptFiles old files stay), so
+// the log never grows without bound and every line stays whole in one file.
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -21,6 +27,11 @@
 
 namespace engine {
 
+struct AnalyticsLogRotation {
+    std::uint64_t maxBytes = 1 << 20;  // about 2,400 levels of events
+    int keptFiles = 3;
+};
+
 class JsonLinesAnalyticsClient final : public AnalyticsClient {
 public:
     // Events that may wait unwritten before the oldest are dropped (with a log line).
@@ -28,7 +39,8 @@ public:
 
     // The folder defaults to the game's data folder (DataFolder::Path, which throws
     // engine::Error when there is none).
-    explicit JsonLinesAnalyticsClient(std::filesystem::path dataFolder = DataFolder::Path());
+    explicit JsonLinesAnalyticsClient(std::filesystem::path dataFolder = DataFolder::Path(),
+                                      AnalyticsLogRotation rotation = {});
     ~JsonLinesAnalyticsClient() override;  // flushes
 
     const std::filesystem::path& FilePath() const { return path_; }
@@ -41,9 +53,13 @@ private:
     void EndOfFrame();
     void WriterLoop();
     bool AppendBatch(std::string& batch, std::string& error);
+    int OpenLog(std::string& error);
+    bool Rotate();
+    std::filesystem::path RotatedPath(int n) const;
     void ReportError();
 
     std::filesystem::path path_;
+    AnalyticsLogRotation rotation_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <fmt/format.h>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <random>
 
 #include "engine/io/FileFaults.h"
 
@@ -63,15 +65,47 @@ bool WriteFully(int fd, std::string_view data) {
     return true;
 }
 
-// Writes `contents` to a new file at `path` and syncs it; used for the temporary file and for
-// the copy that stands in for a hard link where the filesystem has none.
+// Opens a new file <prefix>-<random letters> for writing. O_EXCL refuses any name that exists,
+// a symbolic link included, so a link planted in the folder is never followed.
+std::string FreshName(const fs::path& prefix) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 pick{std::random_device{}()};
+    std::string name = prefix.string() + "-";
+    for (int i = 0; i < 8; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
+    return name;
+}
+
+int CreateFresh(const fs::path& prefix, fs::path& created) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string name = FreshName(prefix);
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) {
+            created = std::move(name);
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    created = prefix;
+    return -1;
+}
+
+// Writes `contents` to a fresh file named after `prefix` (see CreateFresh) and syncs it; used
+// for the temporary file and for the copy that stands in for a hard link where the filesystem
+// has none. `created` is the file's path once it exists.
 // `stopped` (when given) enables the injected faults and tells whether one stopped the write.
-FileResult WriteAndSync(const fs::path& path, std::string_view contents, bool* stopped) {
+FileResult WriteAndSync(const fs::path& prefix, std::string_view contents, fs::path& created,
+                        bool* stopped) {
     const bool faults = stopped != nullptr;
     if (faults && FileFaults::Take(WriteStep::CreateTemp, FaultKind::Fail))
-        return FileResult::Failure(Injected(path, "create"));
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0) return FileResult::Failure(Reason(path, "create", errno));
+        return FileResult::Failure(Injected(prefix, "create"));
+    Descriptor fd(CreateFresh(prefix, created));
+    if (fd.get() < 0) {
+        const int err = errno;
+        created.clear();
+        return FileResult::Failure(Reason(prefix, "create", err));
+    }
+    const fs::path& path = created;
     if (faults && FileFaults::Take(WriteStep::CreateTemp, FaultKind::StopAfter)) {
         fd.Abandon();
         *stopped = true;
@@ -94,6 +128,10 @@ FileResult WriteAndSync(const fs::path& path, std::string_view contents, bool* s
     return {};
 }
 
+void Unlink(const fs::path& path) {
+    if (!path.empty()) ::unlink(path.c_str());
+}
+
 FileResult SyncFolder(const fs::path& folder) {
     Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) return FileResult::Failure(Reason(folder, "open folder", errno));
@@ -107,20 +145,32 @@ FileResult SyncFolder(const fs::path& folder) {
 // or not at all. Where links are not supported, a synced copy is renamed into place instead.
 FileResult KeepBackup(const fs::path& path) {
     const fs::path backup = File::BackupPath(path);
-    fs::path staged = backup;
-    staged += ".tmp";
-    ::unlink(staged.c_str());
-    if (::link(path.c_str(), staged.c_str()) != 0) {
+    fs::path staged;
+    // A hard link never follows a link either: it fails when the name exists.
+    for (int attempt = 0; attempt < 16 && staged.empty(); ++attempt) {
+        std::string name = FreshName(File::TempPath(backup));
+        if (::link(path.c_str(), name.c_str()) == 0) {
+            staged = std::move(name);
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (staged.empty()) {
         std::string error;
         const auto current = File::ReadAll(path, &error);
         if (!current) return FileResult::Failure(error);
-        if (FileResult r = WriteAndSync(staged, *current, nullptr); !r) return r;
+        if (FileResult r = WriteAndSync(File::TempPath(backup), *current, staged, nullptr); !r) {
+            Unlink(staged);
+            return r;
+        }
     }
     if (::rename(staged.c_str(), backup.c_str()) != 0) {
         const int err = errno;
         ::unlink(staged.c_str());
         return FileResult::Failure(Reason(backup, "replace", err));
     }
+    // When the backup already is a link to the current file, rename leaves both names alone.
+    ::unlink(staged.c_str());
     return {};
 }
 
@@ -182,33 +232,34 @@ std::optional<std::string> File::ReadAll(const fs::path& path, std::string* erro
 }
 
 FileResult File::WriteAtomic(const fs::path& path, std::string_view contents) {
-    const fs::path temp = TempPath(path);
+    RemoveStaleTemps(path);
+    fs::path temp;
     bool stopped = false;
-    if (FileResult r = WriteAndSync(temp, contents, &stopped); !r) {
-        if (!stopped) ::unlink(temp.c_str());
+    if (FileResult r = WriteAndSync(TempPath(path), contents, temp, &stopped); !r) {
+        if (!stopped) Unlink(temp);
         return r;
     }
     if (FileFaults::Take(WriteStep::SyncTemp, FaultKind::StopAfter)) return Stopped(path);
 
     if (Exists(path)) {
         if (FileFaults::Take(WriteStep::KeepBackup, FaultKind::Fail)) {
-            ::unlink(temp.c_str());
+            Unlink(temp);
             return FileResult::Failure(Injected(BackupPath(path), "replace"));
         }
         if (FileResult r = KeepBackup(path); !r) {
-            ::unlink(temp.c_str());
+            Unlink(temp);
             return r;
         }
         if (FileFaults::Take(WriteStep::KeepBackup, FaultKind::StopAfter)) return Stopped(path);
     }
 
     if (FileFaults::Take(WriteStep::Rename, FaultKind::Fail)) {
-        ::unlink(temp.c_str());
+        Unlink(temp);
         return FileResult::Failure(Injected(path, "replace"));
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;
-        ::unlink(temp.c_str());
+        Unlink(temp);
         return FileResult::Failure(Reason(path, "replace", err));
     }
     if (FileFaults::Take(WriteStep::Rename, FaultKind::StopAfter)) return Stopped(path);
@@ -219,6 +270,24 @@ FileResult File::WriteAtomic(const fs::path& path, std::string_view contents) {
                             : SyncFolder(folder);
     if (!synced) synced.error += " after replacing " + path.filename().string();
     return synced;
+}
+
+void File::RemoveStaleTemps(const fs::path& path) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string own = TempPath(path).filename().string();
+    const std::string backup = TempPath(BackupPath(path)).filename().string();
+    auto ours = [](std::string_view name, std::string_view prefix) {
+        return name == prefix || (name.starts_with(prefix) && name.size() > prefix.size() &&
+                                  name[prefix.size()] == '-');
+    };
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        // unlink removes a link itself, never what it points at.
+        if (ours(name, own) || ours(name, backup)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 std::optional<fs::path> File::MoveAside(const fs::path& path, std::string_view tag,

@@ -4,6 +4,11 @@
 // file, and the folder is flushed; the file replaced is kept as <name>.bak. A crash or power loss
 // at any moment therefore leaves either the old or the new file, never a torn or empty one.
 //
+// Temporary files get a fresh name, <name>.tmp-<random letters>, created exclusively: whatever
+// sits in the folder under a temporary name (a symbolic link to another file, say) is never
+// opened or followed. Temporary files left by an earlier crash are removed by the next write
+// (unlinked: a link is removed, never what it points at).
+//
 // Failures are results, not exceptions: bad or missing files are outside input. `error` is one
 // line naming the file and the system's reason.
 #include <filesystem>
@@ -42,7 +47,10 @@ public:
                                                           std::string* error = nullptr);
 
     static std::filesystem::path BackupPath(const std::filesystem::path& path);
+    // <path>.tmp: the temporary files of a write are this followed by "-" and random letters.
     static std::filesystem::path TempPath(const std::filesystem::path& path);
+    // Removes the temporary files a write of `path` (or of its backup) left behind.
+    static void RemoveStaleTemps(const std::filesystem::path& path);
 };
 
 }  // namespace engine

@@ -177,6 +177,50 @@ TEST_F(AnalyticsTest, UnwritableFolderKeepsEventsUntilItCanWrite) {
     EXPECT_EQ(WithoutTime(lines[1]), R"({"event":"main-menu-loaded"})");
 }
 
+// A link planted where the log goes is removed, never followed: the file it names is untouched.
+TEST_F(AnalyticsTest, LinkInPlaceOfTheLogIsNeverFollowed) {
+    fs::create_directories(folder_ / "analytics");
+    const fs::path victim = folder_ / "victim.txt";
+    { std::ofstream(victim) << "keep me\n"; }
+    fs::create_symlink(victim, folder_ / "analytics" / "events.jsonl");
+    {
+        JsonLinesAnalyticsClient client(folder_);
+        client.LevelCompleted();
+    }
+    EXPECT_EQ(Lines(victim), std::vector<std::string>{"keep me"});
+    const fs::path log = folder_ / "analytics" / "events.jsonl";
+    EXPECT_FALSE(fs::is_symlink(log));
+    ASSERT_EQ(Lines(log).size(), 1u);
+    EXPECT_EQ(WithoutTime(Lines(log)[0]), R"({"event":"level-completed"})");
+}
+
+// A full log is rotated before the batch that would overfill it: a few old files are kept, and
+// every event of the kept files is a whole line, in order, none missing since the oldest kept.
+TEST_F(AnalyticsTest, FullLogIsRotatedKeepingAFewFilesAndEveryLine) {
+    {
+        JsonLinesAnalyticsClient client(folder_, {.maxBytes = 400, .keptFiles = 2});
+        for (int i = 0; i < 40; ++i) {
+            client.MenuOpened("m" + std::to_string(i));
+            client.Flush();
+        }
+    }
+    const fs::path log = folder_ / "analytics" / "events.jsonl";
+    std::vector<std::string> lines;
+    for (const char* suffix : {".2", ".1", ""}) {
+        fs::path file = log;
+        file += suffix;
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_LE(fs::file_size(file), 400u);
+        for (const std::string& line : Lines(file)) lines.push_back(line);
+    }
+    EXPECT_FALSE(fs::exists(fs::path(log.string() + ".3")));
+    ASSERT_FALSE(lines.empty());
+    const int first = 40 - static_cast<int>(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        EXPECT_EQ(WithoutTime(lines[k]), R"({"event":"menu-opened","menuName":"m)" +
+                                             std::to_string(first + static_cast<int>(k)) + R"("})");
+}
+
 TEST_F(AnalyticsTest, InvalidUtf8InANameDoesNotStopReporting) {
     {
         JsonLinesAnalyticsClient client(folder_);

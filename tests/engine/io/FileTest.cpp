@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 
 #include "engine/core/Log.h"
@@ -34,6 +35,11 @@ protected:
         for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    int TempFiles() {
+        int n = 0;
+        for (const std::string& name : Names()) n += name.find(".tmp") != std::string::npos;
+        return n;
     }
     fs::path folder;
 };
@@ -88,12 +94,12 @@ TEST_F(FileTest, FailedOrInterruptedWriteLeavesOldOrNewFileWhole) {
         EXPECT_NE(r.error.find("rec.dat"), std::string::npos) << r.error;
         EXPECT_EQ(Read(path), c.expected);
         if (c.kind == FaultKind::Fail) {
-            EXPECT_FALSE(File::Exists(File::TempPath(path)));
+            EXPECT_EQ(TempFiles(), 0);
         }
 
         ASSERT_TRUE(File::WriteAtomic(path, "next"));
         EXPECT_EQ(Read(path), "next");
-        EXPECT_FALSE(File::Exists(File::TempPath(path)));
+        EXPECT_EQ(TempFiles(), 0);  // the next write removes what a killed one left
         fs::remove_all(folder);
         fs::create_directory(folder);
     }
@@ -124,6 +130,27 @@ TEST_F(FileTest, MoveAsideNeverReplacesAFile) {
     std::string error;
     EXPECT_FALSE(File::MoveAside(path, "corrupt", &error));
     EXPECT_NE(error.find("b.dat"), std::string::npos);
+}
+
+// Links planted where a write puts its temporary files, or left as stale temporary files, are
+// removed, never followed: the files they point at keep their contents.
+TEST_F(FileTest, LinksAtTemporaryNamesAreNeverFollowed) {
+    const fs::path path = folder / "rec.dat";
+    const fs::path victim = folder / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    ASSERT_TRUE(File::WriteAtomic(path, "one"));
+    for (const char* name :
+         {"rec.dat.tmp", "rec.dat.tmp-abcdefgh", "rec.dat.bak.tmp", "rec.dat.bak.tmp-x"})
+        fs::create_symlink(victim, folder / name);
+    fs::create_symlink(folder / "nowhere", folder / "rec.dat.tmp-dangling");
+
+    ASSERT_TRUE(File::WriteAtomic(path, "two"));
+    ASSERT_TRUE(File::WriteAtomic(path, "three"));
+    EXPECT_EQ(Read(victim), "keep me");
+    EXPECT_EQ(Read(path), "three");
+    EXPECT_EQ(Read(File::BackupPath(path)), "two");
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"rec.dat", "rec.dat.bak", "victim.txt"}));
 }
 
 TEST_F(FileTest, ReadAndCreateReportTheFileAndReason) {
