@@ -27,7 +27,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bannerfall [--headless] [--frames N] [--seed N] [--data-dir DIR] [--window WxH] "
+    "usage: bannerfall [--headless] [--frames N] [--seed N] [--data-dir DIR] [--content DIR] "
+    "[--window WxH] "
     "[--script FILE] [--demo] | bannerfall [--data-dir DIR] save show|reset | bannerfall --version";
 
 struct Options {
@@ -36,6 +37,7 @@ struct Options {
     std::uint32_t seed = 0;
     bool seedSet = false;
     std::string dataDir;
+    std::string contentDir;
     int width = 540, height = 960;
     std::string script;
     bool demo = false;                  // the renderer and UI demo instead of the game
@@ -69,6 +71,9 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return false;
             o.dataDir = v;
+        } else if (a == "--content") {
+            if (!value(v) || v.empty()) return false;
+            o.contentDir = v;
         } else if (a == "--window") {
             if (!value(v)) return false;
             const auto x = v.find('x');
@@ -88,16 +93,11 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     return true;
 }
 
-// content/ sits beside the build folder in a checkout (build/<mode>/bannerfall) and beside the
-// binary in an installed copy: walk up from the executable until one holds game_design.json.
-std::filesystem::path FindContentRoot() {
+// The folder of the running binary, or empty when the system does not say.
+std::filesystem::path BinaryFolder() {
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-    for (int up = 0; !ec && up < 5 && !dir.empty(); ++up, dir = dir.parent_path()) {
-        if (std::filesystem::exists(dir / "content" / "game_design.json")) return dir / "content";
-        if (dir == dir.root_path()) break;
-    }
-    return std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content";
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
 }
 
 int RunWindowed(engine::Platform& platform) {
@@ -135,8 +135,13 @@ int main(int argc, char** argv) {
     }
     if (options.seedSet) engine::Random::InitState(options.seed);
     if (!options.dataDir.empty()) engine::DataFolder::Set(options.dataDir);
-    game::SetContentRoot(FindContentRoot());
     if (!options.saveTool.empty()) return game::RunSaveTool(options.saveTool);
+    try {
+        game::SetContentRoot(game::FindContentRoot(options.contentDir, BinaryFolder()));
+    } catch (const engine::Error& e) {
+        std::fprintf(stderr, "bannerfall: %s\n", e.what());
+        return 1;
+    }
     // Every screen has text: without a usable font the game does not start.
     if (const std::string problem = engine::Font::LoadFaces(); !problem.empty()) {
         std::fprintf(stderr, "bannerfall: %s\n", problem.c_str());

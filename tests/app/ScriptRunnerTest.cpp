@@ -23,9 +23,10 @@ ScriptRun RunScript(const std::string& name, const std::string& script) {
     fs::create_directories(dir);
     const fs::path file = dir / (name + ".txt");
     std::ofstream(file) << script;
-    const std::string command =
-        std::string(BANNERFALL_BINARY) + " --headless --seed 1 --data-dir " +
-        (dir / (name + "-data")).string() + " --script " + file.string() + " 2>&1";
+    const std::string command = std::string(BANNERFALL_BINARY) + " --headless --seed 1 --content " +
+                                BANNERFALL_SOURCE_DIR "/content --data-dir " +
+                                (dir / (name + "-data")).string() + " --script " + file.string() +
+                                " 2>&1";
     ScriptRun run{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
