@@ -9,14 +9,12 @@
 namespace engine {
 namespace {
 
-enum WaitKind { kNextFrame = 0, kSeconds = 1, kRealSeconds = 2, kUntil = 3, kEndOfFrame = 4 };
-
 struct Slot {
     std::coroutine_handle<> root;
     std::coroutine_handle<> leaf;
     Component* owner = nullptr;
     std::uint32_t generation = 1;
-    int kind = kNextFrame;
+    WaitKind kind = WaitKind::NextFrame;
     std::int64_t waitFrame = 0;
     double until = 0;
     WaitUntil condition{};
@@ -56,17 +54,18 @@ namespace {
 bool Ready(const Slot& s, std::int64_t frame) {
     if (frame <= s.waitFrame) return false;
     switch (s.kind) {
-        case kNextFrame:
+        case WaitKind::NextFrame:
             return true;
-        case kSeconds:
+        case WaitKind::Seconds:
             return Time::GameTime() >= s.until;
-        case kRealSeconds:
+        case WaitKind::RealSeconds:
             return Time::UnscaledTime() >= s.until;
-        case kUntil:
+        case WaitKind::Until:
             return s.condition.done(s.condition.context);
-        default:
+        case WaitKind::EndOfFrame:  // resumed by TickEndOfFrame instead
             return false;
     }
+    return false;
 }
 
 }  // namespace
@@ -164,7 +163,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     s.owner = &owner;
     s.used = true;
     s.finished = s.stopRequested = false;
-    s.kind = kNextFrame;
+    s.kind = WaitKind::NextFrame;
     s.waitFrame = Time::FrameCount();
     owner.routineSlots_.push_back(index);
     const RoutineHandle handle(index, s.generation);
@@ -214,7 +213,7 @@ void RoutineScheduler::TickEndOfFrame() {
     const std::size_t n = Slots().size();
     for (std::uint32_t i = 0; i < n; ++i) {
         const Slot& s = Slots()[i];
-        if (!s.used || s.running || s.finished || s.stopRequested || s.kind != kEndOfFrame)
+        if (!s.used || s.running || s.finished || s.stopRequested || s.kind != WaitKind::EndOfFrame)
             continue;
         Resume(i);
     }
@@ -236,14 +235,15 @@ void RoutineScheduler::SetLeaf(std::uint32_t slot, std::coroutine_handle<> leaf)
     Slots()[slot].leaf = leaf;
 }
 
-void RoutineScheduler::SetWait(std::uint32_t slot, int kind, double amount, WaitUntil condition) {
+void RoutineScheduler::SetWait(std::uint32_t slot, WaitKind kind, double amount,
+                               WaitUntil condition) {
     Slot& s = Slots()[slot];
     s.kind = kind;
     s.waitFrame = Time::FrameCount();
     s.condition = condition;
-    s.until = (kind == kRealSeconds ? Time::UnscaledTime() : Time::GameTime()) + amount;
+    s.until = (kind == WaitKind::RealSeconds ? Time::UnscaledTime() : Time::GameTime()) + amount;
     // An end-of-frame wait started during the end of frame waits for the next one.
-    if (kind == kEndOfFrame) s.waitFrame = Time::FrameCount();
+    if (kind == WaitKind::EndOfFrame) s.waitFrame = Time::FrameCount();
 }
 
 void RoutineScheduler::Finish(std::uint32_t slot) {

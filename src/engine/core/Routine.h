@@ -58,6 +58,9 @@ private:
     std::uint32_t generation_ = 0;  // 0 never names a live routine
 };
 
+// What a suspended routine waits for.
+enum class WaitKind : std::uint8_t { NextFrame, Seconds, RealSeconds, Until, EndOfFrame };
+
 class [[nodiscard]] Routine {
 public:
     struct promise_type;
@@ -85,18 +88,20 @@ public:
 
         struct WaitAwaiter {
             promise_type& promise;
-            int kind;
+            WaitKind kind;
             double amount;
             WaitUntil condition;
             bool await_ready() const noexcept { return false; }
             void await_suspend(Handle) const noexcept;
             void await_resume() const noexcept {}
         };
-        WaitAwaiter await_transform(NextFrame) { return {*this, 0, 0, {}}; }
-        WaitAwaiter await_transform(Seconds s) { return {*this, 1, s.seconds, {}}; }
-        WaitAwaiter await_transform(RealSeconds s) { return {*this, 2, s.seconds, {}}; }
-        WaitAwaiter await_transform(WaitUntil w) { return {*this, 3, 0, w}; }
-        WaitAwaiter await_transform(EndOfFrame) { return {*this, 4, 0, {}}; }
+        WaitAwaiter await_transform(NextFrame) { return {*this, WaitKind::NextFrame, 0, {}}; }
+        WaitAwaiter await_transform(Seconds s) { return {*this, WaitKind::Seconds, s.seconds, {}}; }
+        WaitAwaiter await_transform(RealSeconds s) {
+            return {*this, WaitKind::RealSeconds, s.seconds, {}};
+        }
+        WaitAwaiter await_transform(WaitUntil w) { return {*this, WaitKind::Until, 0, w}; }
+        WaitAwaiter await_transform(EndOfFrame) { return {*this, WaitKind::EndOfFrame, 0, {}}; }
         Routine&& await_transform(Routine&& nested) { return std::move(nested); }
     };
 
@@ -135,7 +140,7 @@ private:
     friend struct Routine::promise_type;
     friend class Routine;
     static void SetLeaf(std::uint32_t slot, std::coroutine_handle<> leaf);
-    static void SetWait(std::uint32_t slot, int kind, double amount, WaitUntil condition);
+    static void SetWait(std::uint32_t slot, WaitKind kind, double amount, WaitUntil condition);
     static void Finish(std::uint32_t slot);
     static bool Alive(std::uint32_t slot, std::uint32_t generation);
     static void Free(std::uint32_t slot);

@@ -1,33 +1,29 @@
-// The GL backend of Graphics: uploads meshes and textures on first use, batches opaque mesh
-// renderers by (mesh, material) into instanced draws, and streams sprites, lines, particles and
-// UI through one dynamic vertex buffer.
+// The GL backend of Graphics: uploads meshes and textures on first use and submits what the
+// render queue built for each camera: instanced mesh draws, and sprites, lines, particles and UI
+// streamed through one dynamic vertex buffer.
 #include <epoxy/gl.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <unordered_map>
 
-#include <stb_image_write.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/render/gl/GlShaders.h"
 
 namespace engine {
 
 namespace {
+
+constexpr int kParticleDiscSize = 64;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -46,28 +42,6 @@ struct Program {
     GLint viewProjection = -1, mainTex = -1, lightDirection = -1, lightColor = -1, ambient = -1,
           lit = -1, matrix = -1, texture = -1, mode = -1;
 };
-struct Instance {
-    glm::mat4 model;
-    glm::vec4 color;
-    glm::vec4 params;  // flash, opacity
-};
-struct MeshItem {
-    const Mesh* mesh;
-    const Material* material;
-    Instance instance;
-    float distance;
-};
-struct FlatVertex {
-    glm::vec3 position;
-    glm::vec2 uv;
-    glm::vec4 color;
-};
-struct FlatBatch {
-    const Texture* texture;
-    int mode;
-    std::uint32_t first, count;
-};
-
 struct State {
     bool initialized = false;
     bool gles = false;
@@ -86,11 +60,7 @@ struct State {
     detail::UiSource uiSource;
     FrameStats stats;
     // Per-frame scratch, kept to avoid allocating every frame.
-    std::vector<MeshItem> opaque, transparent;
-    std::vector<Instance> instances;
-    std::vector<FlatVertex> flatVertices;
-    std::vector<std::uint32_t> flatIndices;
-    std::vector<FlatBatch> flatBatches;
+    RenderQueue queue;
     std::vector<Camera*> cameras;
 };
 
@@ -227,7 +197,7 @@ void BindInstanceAttributes(std::size_t byteOffset) {
     glBindBuffer(GL_ARRAY_BUFFER, S().instanceBuffer);
     for (GLuint i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(3 + i);
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                               reinterpret_cast<const void*>(byteOffset + i * sizeof(glm::vec4)));
         glVertexAttribDivisor(3 + i, 1);
     }
@@ -265,18 +235,6 @@ GpuMesh& MeshHandle(const Mesh& mesh) {
     return g;
 }
 
-bool DrawnBy(const Camera& camera, const Component& c) {
-    return camera.cullingMask.Contains(c.gameObject().Layer());
-}
-
-Instance MakeInstance(const Renderer& r, const Material& m) {
-    const MaterialPropertyBlock& block = r.propertyBlock();
-    const Color base = block.GetColor(Shader::BaseColorId(), m.color());
-    const float flash = block.GetFloat(Shader::FlashId(), m.GetFloat(Shader::FlashId()));
-    const float opacity = block.GetFloat(Shader::OpacityId(), m.GetFloat(Shader::OpacityId()));
-    return {r.transform().LocalToWorld(), base, {flash, opacity, 0, 0}};
-}
-
 void UseMeshProgram(const glm::mat4& viewProjection) {
     const Program& p = S().mesh;
     glUseProgram(p.id);
@@ -295,7 +253,7 @@ void DrawInstances(const Mesh& mesh, const Material& material, std::size_t first
     GpuMesh& g = MeshHandle(mesh);
     if (g.indexCount == 0) return;
     glBindVertexArray(g.vao);
-    BindInstanceAttributes(first * sizeof(Instance));
+    BindInstanceAttributes(first * sizeof(MeshInstance));
     glUniform1i(s.mesh.lit, material.shader().Kind() == ShaderKind::Lit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureHandle(material.mainTexture().get()));
@@ -305,125 +263,76 @@ void DrawInstances(const Mesh& mesh, const Material& material, std::size_t first
     s.stats.triangles += static_cast<std::int64_t>(mesh.TriangleCount() * count);
 }
 
-void CollectMeshes(const Camera& camera) {
-    BuildTimer timer;
-    State& s = S();
-    s.opaque.clear();
-    s.transparent.clear();
-    const glm::vec3 eye = camera.transform().Position();
-    for (Renderer* r : Renderer::All()) {
-        if (!r->visible || !DrawnBy(camera, *r)) continue;
-        if (r->kind() != Renderer::Kind::Mesh) continue;
-        auto* mr = static_cast<MeshRenderer*>(r);
-        if (!mr->mesh()) continue;
-        const Material* material = mr->sharedMaterial().get();
-        if (!material) continue;
-        MeshItem item{mr->mesh().get(), material, MakeInstance(*mr, *material), 0};
-        if (material->transparent || item.instance.params.y < 1) {
-            const glm::vec3 d = glm::vec3(item.instance.model[3]) - eye;
-            item.distance = glm::dot(d, d);
-            s.transparent.push_back(item);
-        } else {
-            s.opaque.push_back(item);
-        }
-    }
-}
-
 void UploadInstances() {
-    State& s = S();
-    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+    const std::vector<MeshInstance>& instances = S().queue.instances();
+    const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance));
+    glBindBuffer(GL_ARRAY_BUFFER, S().instanceBuffer);
     // Orphan the old storage so the driver need not wait for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
-                 nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
-                    s.instances.data());
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
 }
 
 void DrawOpaque(const glm::mat4& viewProjection) {
     State& s = S();
-    if (s.opaque.empty()) return;
-    {
-        BuildTimer timer;
-        std::sort(s.opaque.begin(), s.opaque.end(), [](const MeshItem& a, const MeshItem& b) {
-            return a.mesh != b.mesh ? a.mesh < b.mesh : a.material < b.material;
-        });
-        s.instances.clear();
-        for (const MeshItem& item : s.opaque) s.instances.push_back(item.instance);
-    }
-    UploadInstances();
+    if (s.queue.opaque().empty()) return;
     UseMeshProgram(viewProjection);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    std::size_t start = 0;
-    for (std::size_t i = 1; i <= s.opaque.size(); ++i) {
-        if (i < s.opaque.size() && s.opaque[i].mesh == s.opaque[start].mesh &&
-            s.opaque[i].material == s.opaque[start].material)
-            continue;
-        DrawInstances(*s.opaque[start].mesh, *s.opaque[start].material, start, i - start);
+    for (const MeshBatch& b : s.queue.opaque()) {
+        DrawInstances(*b.mesh, *b.material, b.first, b.count);
         ++s.stats.batches;
-        start = i;
     }
 }
 
 void DrawTransparentMeshes(const glm::mat4& viewProjection) {
     State& s = S();
-    if (s.transparent.empty()) return;
-    {
-        BuildTimer timer;
-        std::sort(s.transparent.begin(), s.transparent.end(),
-                  [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
-        s.instances.clear();
-        for (const MeshItem& item : s.transparent) s.instances.push_back(item.instance);
-    }
-    UploadInstances();
+    if (s.queue.transparent().empty()) return;
     UseMeshProgram(viewProjection);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // A see-through object first fills its own depth, then draws its nearest surface, so its
     // own back faces do not show through it.
-    for (std::size_t i = 0; i < s.transparent.size(); ++i) {
-        const MeshItem& item = s.transparent[i];
+    for (const MeshBatch& b : s.queue.transparent()) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthMask(GL_TRUE);
-        DrawInstances(*item.mesh, *item.material, i, 1);
+        DrawInstances(*b.mesh, *b.material, b.first, b.count);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_LEQUAL);
-        DrawInstances(*item.mesh, *item.material, i, 1);
+        DrawInstances(*b.mesh, *b.material, b.first, b.count);
         glDepthFunc(GL_LESS);
     }
     glDepthMask(GL_TRUE);
 }
 
-void FlatQuad(const glm::vec3 corners[4], const glm::vec4& color, const Texture* texture,
-              int mode) {
-    State& s = S();
-    const auto base = static_cast<std::uint32_t>(s.flatVertices.size());
-    static const glm::vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (int i = 0; i < 4; ++i) s.flatVertices.push_back({corners[i], uvs[i], color});
-    if (s.flatBatches.empty() || s.flatBatches.back().texture != texture ||
-        s.flatBatches.back().mode != mode)
-        s.flatBatches.push_back(
-            {texture, mode, static_cast<std::uint32_t>(s.flatIndices.size()), 0});
-    s.flatIndices.insert(s.flatIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    s.flatBatches.back().count += 6;
+GLint ShaderMode(FlatShading shading) {
+    switch (shading) {
+        case FlatShading::Textured:
+            return 0;
+        case FlatShading::Coverage:
+            return 1;
+        case FlatShading::Greyscale:
+            return 2;
+    }
+    return 0;
 }
 
+// Draws the queue's flat stream, then empties it.
 void DrawFlat(const glm::mat4& matrix, bool depthTest) {
     State& s = S();
-    if (s.flatIndices.empty()) return;
+    RenderQueue& q = s.queue;
+    if (q.flatIndices().empty()) return;
     glUseProgram(s.flat.id);
     glUniformMatrix4fv(s.flat.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
     glUniform1i(s.flat.texture, 0);
     glBindVertexArray(s.flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.flatVbo);
     glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(s.flatVertices.size() * sizeof(FlatVertex)),
-                 s.flatVertices.data(), GL_STREAM_DRAW);
+                 static_cast<GLsizeiptr>(q.flatVertices().size() * sizeof(FlatVertex)),
+                 q.flatVertices().data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.flatIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(s.flatIndices.size() * sizeof(std::uint32_t)),
-                 s.flatIndices.data(), GL_STREAM_DRAW);
+                 static_cast<GLsizeiptr>(q.flatIndices().size() * sizeof(std::uint32_t)),
+                 q.flatIndices().data(), GL_STREAM_DRAW);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -435,114 +344,29 @@ void DrawFlat(const glm::mat4& matrix, bool depthTest) {
     }
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
-    for (const FlatBatch& b : s.flatBatches) {
-        if (b.count == 0) continue;
-        glUniform1i(s.flat.mode, b.mode);
-        glBindTexture(GL_TEXTURE_2D, b.texture == reinterpret_cast<const Texture*>(1)
-                                         ? s.circleTexture
-                                         : TextureHandle(b.texture));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(b.first * sizeof(std::uint32_t)));
+    for (const FlatBatch& b : q.flatBatches()) {
+        if (b.indexCount == 0) continue;
+        glUniform1i(s.flat.mode, ShaderMode(b.shading));
+        glBindTexture(GL_TEXTURE_2D, b.image == FlatImage::ParticleDisc ? s.circleTexture
+                                                                        : TextureHandle(b.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(b.firstIndex * sizeof(std::uint32_t)));
         ++s.stats.drawCalls;
-        s.stats.triangles += b.count / 3;
+        s.stats.triangles += b.indexCount / 3;
     }
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    s.flatVertices.clear();
-    s.flatIndices.clear();
-    s.flatBatches.clear();
+    q.ClearFlat();
 }
 
-// The particles' texture marker: a soft disc made at start-up, not a Texture object.
-const Texture* const kCircle = reinterpret_cast<const Texture*>(1);
-
-void CollectSpritesAndLines(const Camera& camera) {
-    BuildTimer timer;
-    const glm::vec3 eye = camera.transform().Position();
-    for (Renderer* r : Renderer::All()) {
-        if (!r->visible || !DrawnBy(camera, *r)) continue;
-        if (r->kind() == Renderer::Kind::Sprite) {
-            auto* sr = static_cast<SpriteRenderer*>(r);
-            const glm::mat4& m = sr->transform().LocalToWorld();
-            const glm::vec2 h = sr->size * 0.5f;
-            glm::vec3 local[4];
-            if (sr->flat) {
-                local[0] = {-h.x, 0, -h.y};
-                local[1] = {h.x, 0, -h.y};
-                local[2] = {h.x, 0, h.y};
-                local[3] = {-h.x, 0, h.y};
-            } else {
-                local[0] = {-h.x, -h.y, 0};
-                local[1] = {h.x, -h.y, 0};
-                local[2] = {h.x, h.y, 0};
-                local[3] = {-h.x, h.y, 0};
-            }
-            glm::vec3 world[4];
-            for (int i = 0; i < 4; ++i) world[i] = glm::vec3(m * glm::vec4(local[i], 1));
-            const Material* mat = sr->sharedMaterial().get();
-            const Color tint = mat ? mat->color() : colors::kWhite;
-            FlatQuad(world, sr->color * tint, sr->texture.get(), 0);
-        } else if (r->kind() == Renderer::Kind::Line) {
-            auto* lr = static_cast<LineRenderer*>(r);
-            const std::size_t n = lr->positions.size();
-            const glm::mat4& m = lr->transform().LocalToWorld();
-            for (std::size_t i = 0; i + 1 < n; ++i) {
-                glm::vec3 a = lr->positions[i], b = lr->positions[i + 1];
-                if (!lr->useWorldSpace) {
-                    a = glm::vec3(m * glm::vec4(a, 1));
-                    b = glm::vec3(m * glm::vec4(b, 1));
-                }
-                const glm::vec3 along = b - a;
-                glm::vec3 side = glm::cross(along, (a + b) * 0.5f - eye);
-                if (glm::dot(side, side) < 1e-12f) continue;
-                side = glm::normalize(side) * (lr->width * 0.5f);
-                const glm::vec3 quad[4] = {a - side, b - side, b + side, a + side};
-                FlatQuad(quad, lr->color, nullptr, 0);
-            }
-        }
-    }
-}
-
-void CollectParticles(const Camera& camera) {
-    BuildTimer timer;
-    const glm::vec3 right = camera.transform().Right();
-    const glm::vec3 up = camera.transform().Up();
-    for (ParticleSystem* ps : ParticleSystem::All()) {
-        if (!DrawnBy(camera, *ps)) continue;
-        for (const ParticleSystem::Particle& p : ps->particles()) {
-            const glm::vec3 c = ps->WorldPositionOf(p);
-            const float h = ps->SizeOf(p) * 0.5f;
-            const glm::vec3 quad[4] = {c - right * h - up * h, c + right * h - up * h,
-                                       c + right * h + up * h, c - right * h + up * h};
-            FlatQuad(quad, ps->ColorOf(p), kCircle, 0);
-        }
-    }
-}
-
-const std::vector<detail::UiDrawList*>& BuildUi(const Camera* camera, int width, int height) {
-    BuildTimer timer;
-    return S().uiSource(camera, width, height);
-}
-
-void DrawUiLists(const std::vector<detail::UiDrawList*>& lists, const glm::mat4& matrix,
-                 bool depthTest) {
+void DrawUi(const Camera* camera, int width, int height, const glm::mat4& matrix, bool depthTest) {
     State& s = S();
-    for (const detail::UiDrawList* list : lists) {
-        const auto base = static_cast<std::uint32_t>(s.flatVertices.size());
-        for (const detail::UiVertex& v : list->vertices)
-            s.flatVertices.push_back({v.position, v.uv, v.color});
-        for (const detail::UiBatch& b : list->batches) {
-            const int mode = b.alphaTexture ? 1 : b.greyscale ? 2 : 0;
-            if (s.flatBatches.empty() || s.flatBatches.back().texture != b.texture ||
-                s.flatBatches.back().mode != mode)
-                s.flatBatches.push_back(
-                    {b.texture, mode, static_cast<std::uint32_t>(s.flatIndices.size()), 0});
-            for (std::uint32_t i = 0; i < b.indexCount; ++i)
-                s.flatIndices.push_back(base + list->indices[b.firstIndex + i]);
-            s.flatBatches.back().count += b.indexCount;
-        }
+    if (!s.uiSource) return;
+    {
+        BuildTimer timer;
+        s.queue.AddUi(s.uiSource(camera, width, height));
     }
     DrawFlat(matrix, depthTest);
 }
@@ -567,13 +391,19 @@ void RenderCamera(Camera& camera, int width, int height, bool flipY) {
     glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
     if (flipY) viewProjection = glm::scale(glm::mat4(1), glm::vec3(1, -1, 1)) * viewProjection;
 
-    CollectMeshes(camera);
+    {
+        BuildTimer timer;
+        s.queue.GatherMeshes(camera);
+    }
+    if (!s.queue.instances().empty()) UploadInstances();
     DrawOpaque(viewProjection);
     DrawTransparentMeshes(viewProjection);
-    CollectSpritesAndLines(camera);
-    CollectParticles(camera);
+    {
+        BuildTimer timer;
+        s.queue.GatherFlat(camera);
+    }
     DrawFlat(viewProjection, true);
-    if (s.uiSource) DrawUiLists(BuildUi(&camera, width, height), viewProjection, true);
+    DrawUi(&camera, width, height, viewProjection, true);
     glFrontFace(GL_CCW);
 }
 
@@ -584,10 +414,7 @@ void RenderFrame(GLuint framebuffer, int width, int height) {
     Screen::SetSize(width, height);
 
     s.cameras.assign(Camera::All().begin(), Camera::All().end());
-    // Stable and allocation-free; there are only a few cameras.
-    for (std::size_t i = 1; i < s.cameras.size(); ++i)
-        for (std::size_t j = i; j > 0 && s.cameras[j]->depth < s.cameras[j - 1]->depth; --j)
-            std::swap(s.cameras[j], s.cameras[j - 1]);
+    RenderQueue::SortByDepth(s.cameras);
     for (Camera* c : s.cameras) {
         if (!c->targetTexture) continue;
         TextureHandle(c->targetTexture.get());
@@ -608,11 +435,9 @@ void RenderFrame(GLuint framebuffer, int width, int height) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    if (s.uiSource) {
-        const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width),
-                                           static_cast<float>(height), 0.0f, -1.0f, 1.0f);
-        DrawUiLists(BuildUi(nullptr, width, height), ortho, false);
-    }
+    const glm::mat4 ortho =
+        glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+    DrawUi(nullptr, width, height, ortho, false);
     glBindVertexArray(0);
     s.lastFramebuffer = framebuffer;
     s.lastWidth = width;
@@ -682,18 +507,8 @@ bool Graphics::Initialize() {
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     s.whiteTexture = MakeTexture(1, 1, white, false, false);
-    constexpr int kCircleSize = 64;
-    std::vector<std::uint8_t> disc(kCircleSize * kCircleSize * 4, 255);
-    for (int y = 0; y < kCircleSize; ++y)
-        for (int x = 0; x < kCircleSize; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) / kCircleSize * 2 - 1;
-            const float dy = (static_cast<float>(y) + 0.5f) / kCircleSize * 2 - 1;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            const float a = std::clamp((1 - d) * 2.5f, 0.0f, 1.0f);
-            disc[static_cast<std::size_t>(y * kCircleSize + x) * 4 + 3] =
-                static_cast<std::uint8_t>(a * 255);
-        }
-    s.circleTexture = MakeTexture(kCircleSize, kCircleSize, disc.data(), true, false);
+    const std::vector<std::uint8_t> disc = RenderQueue::ParticleDiscImage(kParticleDiscSize);
+    s.circleTexture = MakeTexture(kParticleDiscSize, kParticleDiscSize, disc.data(), true, false);
     s.initialized = true;
     return true;
 }
@@ -772,32 +587,6 @@ std::vector<std::uint8_t> Graphics::ReadPixels(int& width, int& height) {
         std::copy(tmp.data(), tmp.data() + row, b);
     }
     return pixels;
-}
-
-bool Graphics::SaveScreenshot(const std::string& path) {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> pixels = ReadPixels(w, h);
-    if (pixels.empty()) {
-        Log::Error("screenshot {}: nothing has been rendered (no GL context)", path);
-        return false;
-    }
-    // The image has no alpha to speak of; keep it opaque for viewers.
-    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    const std::string temp = path + ".tmp";
-    if (!stbi_write_png(temp.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        Log::Error("screenshot {}: cannot write the file", path);
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        Log::Error("screenshot {}: cannot replace the file ({})", path, ec.message());
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 const FrameStats& Graphics::LastFrameStats() {

@@ -1,0 +1,109 @@
+#pragma once
+// Internal to the tween module: what the manager keeps for each tween and sequence. No promises
+// beyond engine/tween.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <variant>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class Object;
+class Transform;
+
+namespace tween {
+
+inline constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+// What a tween writes to.
+enum class Property : std::uint8_t {
+    Position,
+    PositionX,
+    PositionY,
+    PositionZ,
+    LocalPosition,
+    LocalPositionX,
+    LocalPositionY,
+    LocalPositionZ,
+    RotateShortest,
+    RotateEuler,
+    Scale,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
+    Shake,
+    Value,
+    Sequence,
+};
+
+template <class T>
+struct Accessor {
+    std::function<T()> get;
+    std::function<void(T)> set;
+};
+using AnyAccessor = std::variant<std::monostate, Accessor<float>, Accessor<glm::vec2>,
+                                 Accessor<glm::vec3>, Accessor<glm::vec4>>;
+
+// One entry of a sequence's timeline: a tween, an interval (no tween, no callback) or a callback.
+struct Element {
+    double start = 0;
+    double duration = 0;
+    std::uint32_t tween = kNone;
+    std::function<void()> callback;
+    bool done = false;  // finished in the current pass of the sequence
+};
+
+struct Record {
+    std::uint32_t generation = 1;
+    bool used = false;
+    bool alive = false;
+    bool nested = false;   // owned by the sequence `parent`
+    bool playing = false;  // has had an update (settings are fixed from then on)
+    bool started = false;  // delay over, start values read
+    bool unscaled = false;
+    bool guarded = false;
+    Property property = Property::Value;
+    Ease ease = kDefaultEase;
+    LoopType loopType = LoopType::Restart;
+    int loops = 1;
+    float easeParameter = -1;
+    float easePeriod = kDefaultPeriod;
+    float delay = 0;
+    float duration = 0;
+    double elapsed = 0;
+    std::int64_t pass = 0;  // sequences: the loop being played
+    std::uint32_t parent = kNone;
+    Transform* transform = nullptr;
+    const void* target = nullptr;
+    Ref<Object> guard;
+    glm::vec4 from{0};
+    glm::vec4 to{0};
+    glm::quat rotationFrom{1, 0, 0, 0};
+    glm::quat rotationTo{1, 0, 0, 0};
+    // Shake settings; the swing points are drawn when the shake starts.
+    glm::vec3 strength{0};
+    int vibrato = 10;
+    float randomness = 90;
+    bool fadeOut = true;
+    ShakeRandomness shakeMode = ShakeRandomness::Full;
+    std::vector<glm::vec3> swings;
+    AnyAccessor accessor;
+    std::function<void()> onComplete;
+    std::function<void()> onUpdate;
+    // Sequences.
+    std::vector<Element> elements;
+    double sequenceLength = 0;
+    double lastInsertTime = 0;
+};
+
+}  // namespace tween
+}  // namespace engine

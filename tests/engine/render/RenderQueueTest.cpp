@@ -1,0 +1,194 @@
+// The render queue without a GL context: what a camera's frame would submit.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace {
+
+using namespace engine;
+
+class RenderQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameLoop::Reset();
+        GameObject* go = GameObject::Create("Camera");
+        go->transform().SetPosition({0, 0, -10});
+        camera = &go->AddComponent<Camera>();
+    }
+    void TearDown() override { FrameLoop::Reset(); }
+
+    MeshRenderer& AddMesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                          glm::vec3 at) {
+        GameObject* go = GameObject::Create("Mesh");
+        go->transform().SetPosition(at);
+        return go->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
+    }
+
+    Camera* camera = nullptr;
+    RenderQueue queue;
+};
+
+// Opaque renderers group by mesh and material into one instanced batch each, whatever their
+// property blocks hold; see-through ones (a transparent material, or opacity below 1) follow,
+// one each, far to near; hidden, masked-out and incomplete renderers are left out.
+TEST_F(RenderQueueTest, MeshesBatchByMeshAndMaterialAndSeeThroughOnesSortFarToNear) {
+    auto box = Mesh::Box(), ball = Mesh::Sphere();
+    auto red = Material::Lit(colors::kRed), blue = Material::Lit(colors::kBlue);
+    auto glass = Material::Lit(colors::kWhite);
+    glass->transparent = true;
+    AddMesh(box, red, {0, 0, 0});
+    MeshRenderer& flashing = AddMesh(box, red, {1, 0, 0});
+    MaterialPropertyBlock block;
+    block.SetFloat(Shader::FlashId(), 0.5f);
+    block.SetColor(Shader::BaseColorId(), colors::kGreen);
+    flashing.SetPropertyBlock(block);
+    AddMesh(box, blue, {2, 0, 0});
+    AddMesh(ball, red, {3, 0, 0});
+    AddMesh(ball, glass, {0, 0, 5});  // farther
+    MeshRenderer& fading = AddMesh(box, red, {0, 0, 1});
+    MaterialPropertyBlock half;
+    half.SetFloat(Shader::OpacityId(), 0.5f);
+    fading.SetPropertyBlock(half);
+    AddMesh(box, red, {9, 9, 9}).visible = false;
+    AddMesh(box, red, {9, 9, 9}).gameObject().SetLayer(3);
+    AddMesh(nullptr, red, {9, 9, 9});
+    AddMesh(box, nullptr, {9, 9, 9});
+    camera->cullingMask = LayerMask::Of({0});
+
+    queue.GatherMeshes(*camera);
+
+    ASSERT_EQ(queue.opaque().size(), 3u);
+    std::uint32_t next = 0;
+    int boxRed = 0;
+    for (const MeshBatch& b : queue.opaque()) {
+        EXPECT_EQ(b.first, next) << "batches cover the opaque instances in order";
+        next += b.count;
+        if (b.mesh == box.get() && b.material == red.get()) boxRed = static_cast<int>(b.count);
+    }
+    EXPECT_EQ(boxRed, 2) << "a property block does not split a batch";
+    int flashed = 0;
+    for (std::uint32_t i = 0; i < next; ++i) {
+        const MeshInstance& m = queue.instances()[i];
+        if (m.params.x == 0.5f) {
+            ++flashed;
+            EXPECT_EQ(m.color, glm::vec4(colors::kGreen));
+            EXPECT_EQ(glm::vec3(m.model[3]), glm::vec3(1, 0, 0));
+        }
+    }
+    EXPECT_EQ(flashed, 1);
+
+    ASSERT_EQ(queue.transparent().size(), 2u);
+    EXPECT_EQ(queue.transparent()[0].material, glass.get()) << "the farther one first";
+    EXPECT_EQ(queue.transparent()[1].first, next + 1);
+    EXPECT_EQ(queue.instances()[next + 1].params.y, 0.5f);
+    EXPECT_EQ(queue.instances().size(), next + 2);
+}
+
+// Sprites become one quad at their corners (upright, or lying flat), lines one ribbon per
+// segment turned to the camera and as wide as asked, particles quads on the soft disc; a
+// change of texture starts a new batch, equal neighbours share one.
+TEST_F(RenderQueueTest, SpritesLinesAndParticlesBecomeQuadsInBatches) {
+    auto texture = std::make_shared<Texture>(2, 2);
+    GameObject* s = GameObject::Create("Sprite");
+    s->transform().SetPosition({1, 2, 3});
+    auto& upright = s->AddComponent<SpriteRenderer>();
+    upright.size = {2, 4};
+    upright.texture = texture;
+    auto& flat = GameObject::Create("Flat")->AddComponent<SpriteRenderer>();
+    flat.flat = true;
+    flat.texture = texture;
+    auto& line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line.width = 0.2f;
+    line.SetPositions({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}});
+    auto& particles = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+    particles.bursts = {{0, 5}};
+    particles.Clear();
+    particles.Play();
+    particles.Simulate(0.01f);
+    ASSERT_EQ(particles.particleCount(), 5);
+
+    queue.GatherFlat(*camera);
+
+    const auto& v = queue.flatVertices();
+    ASSERT_EQ(v.size(), 4u * (2 + 2 + 5));
+    EXPECT_EQ(v[0].position, glm::vec3(0, 0, 3));
+    EXPECT_EQ(v[2].position, glm::vec3(2, 4, 3));
+    EXPECT_EQ(v[4].position, glm::vec3(-0.5f, 0, -0.5f)) << "a flat sprite lies on x-z";
+    EXPECT_EQ(v[6].position, glm::vec3(0.5f, 0, 0.5f));
+    for (int segment = 0; segment < 2; ++segment) {
+        const std::size_t first = 8 + 4 * static_cast<std::size_t>(segment);
+        const glm::vec3 q[4] = {v[first].position, v[first + 1].position, v[first + 2].position,
+                                v[first + 3].position};
+        EXPECT_NEAR(glm::length(q[3] - q[0]), 0.2f, 1e-5f) << "ribbon width";
+        const glm::vec3 along = q[1] - q[0], across = q[3] - q[0];
+        const glm::vec3 toCamera = camera->transform().Position() - (q[0] + q[2]) * 0.5f;
+        EXPECT_NEAR(glm::dot(along, across), 0, 1e-5f);
+        EXPECT_NEAR(glm::dot(across, toCamera), 0, 1e-4f) << "the ribbon faces the camera";
+    }
+
+    const auto& b = queue.flatBatches();
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(b[0].texture, texture.get());
+    EXPECT_EQ(b[0].indexCount, 12u) << "both sprites share a batch";
+    EXPECT_EQ(b[1].texture, nullptr);
+    EXPECT_EQ(b[1].indexCount, 12u);
+    EXPECT_EQ(b[2].image, FlatImage::ParticleDisc);
+    EXPECT_EQ(b[2].indexCount, 30u);
+    EXPECT_EQ(b[2].firstIndex, 24u);
+    EXPECT_EQ(queue.flatIndices()[24], 16u);
+
+    queue.ClearFlat();
+    EXPECT_TRUE(queue.flatVertices().empty() && queue.flatBatches().empty());
+}
+
+// UI lists are appended with their indices moved past what is queued, and a batch continues
+// across lists while texture and shading stay the same.
+TEST_F(RenderQueueTest, UiListsAppendAndMergeMatchingBatches) {
+    auto atlas = std::make_shared<Texture>(4, 4);
+    detail::UiDrawList first, second;
+    for (detail::UiDrawList* l : {&first, &second}) {
+        l->vertices.resize(3);
+        l->indices = {0, 1, 2};
+    }
+    first.batches = {{nullptr, false, false, 0, 3}};
+    second.batches = {{nullptr, false, false, 0, 3}};
+    detail::UiDrawList glyphs = second;
+    glyphs.batches = {{atlas.get(), false, true, 0, 3}};
+    detail::UiDrawList grey = second;
+    grey.batches = {{nullptr, true, false, 0, 3}};
+
+    queue.AddUi({&first, &second, &glyphs, &grey});
+
+    EXPECT_EQ(queue.flatIndices(),
+              (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    const auto& b = queue.flatBatches();
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(b[0].indexCount, 6u);
+    EXPECT_EQ(b[1].shading, FlatShading::Coverage);
+    EXPECT_EQ(b[1].texture, atlas.get());
+    EXPECT_EQ(b[2].shading, FlatShading::Greyscale);
+}
+
+TEST_F(RenderQueueTest, CamerasSortByDepthKeepingEnableOrderAmongEquals) {
+    std::vector<Camera*> cameras;
+    const float depths[] = {2, 0, 1, 0};
+    for (float d : depths) {
+        cameras.push_back(&GameObject::Create("Cam")->AddComponent<Camera>());
+        cameras.back()->depth = d;
+    }
+    const std::vector<Camera*> made = cameras;
+    RenderQueue::SortByDepth(cameras);
+    EXPECT_EQ(cameras, (std::vector<Camera*>{made[1], made[3], made[2], made[0]}));
+}
+
+}  // namespace
