@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/DemoScene.h"
-#include "app/ScriptRunner.h"
+#include "automation/ScriptRunner.h"
 #include "designdata/ContentPaths.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/JsonLinesAnalyticsClient.h"

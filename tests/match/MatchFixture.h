@@ -1,7 +1,7 @@
 #pragma once
 // A headless game scene for match and placement tests: the real scene (BuildGameScene) with a
-// small test design of stand-in cards and buildings, a fresh data folder, and pointer input
-// injected through engine::Input at screen positions.
+// small test design of stand-in cards and buildings, a fresh data folder, and the player driver
+// of the script commands (pointer input through engine::Input at screen positions).
 //
 // Cards: "knight" and "archer" (groups of three units), "giant" (one slow unit); every unit has
 // a navigation agent (no navmesh: agents wait). Levels of world 0:
@@ -11,9 +11,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "automation/PlayerDriver.h"
+#include "automation/ScriptRunner.h"
+#include "automation/StateDump.h"
 #include "designdata/ContentPaths.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -21,12 +25,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/io/DataFolder.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
@@ -154,54 +154,22 @@ protected:
         return group;
     }
 
-    // --- Pointer input, at screen pixels. ---
-    static glm::vec2 CellOnScreen(int i, int j) {
-        const glm::vec3 s = engine::Camera::Main()->WorldToScreenPoint(TheGrid().Cell(i, j).Pos());
-        return {s.x, s.y};
-    }
-    static glm::vec2 SlotOnScreen(int k) {
-        const Slot& slot = *Bar().Slots()[static_cast<std::size_t>(k)];
-        if (auto* canvas = slot.GetComponentInParent<engine::Canvas>())
-            canvas->UpdateLayout(engine::Screen::Width(), engine::Screen::Height());
-        return slot.GetComponent<engine::RectTransform>()->GetWorldRect().Center();
-    }
-    static void Press(glm::vec2 p) {
-        engine::Input::InjectPointerDown(p);
-        Step();
-    }
-    static void MoveTo(glm::vec2 from, glm::vec2 to, int steps = 10) {
-        for (int k = 1; k <= steps; ++k) {
-            engine::Input::InjectPointerMove(from + (to - from) * (float(k) / steps));
-            Step();
-        }
-    }
-    static void Release(glm::vec2 p) {
-        engine::Input::InjectPointerUp(p);
-        Step();
-    }
-    static void Drag(glm::vec2 from, glm::vec2 to) {
-        Press(from);
-        MoveTo(from, to);
-        Release(to);
-    }
-    static void DragSlotToCell(int k, int i, int j) { Drag(SlotOnScreen(k), CellOnScreen(i, j)); }
-    static void TapSlot(int k) {
-        Press(SlotOnScreen(k));
-        Release(SlotOnScreen(k));
-    }
+    // --- Playing like a player: the script commands and the driver they play through. ---
+    // Runs one script line ("drag slot 0 cell 2 1", "move cell 2 2 cell 3 0", "expect ...").
+    void Do(std::string_view line) { EXPECT_EQ(script_.Run(line), "") << line; }
+    PlayerDriver& Player() { return script_.Driver(); }
+    static glm::vec2 CellOnScreen(int i, int j) { return PlayerDriver::CellPoint(i, j); }
+    static glm::vec2 SlotOnScreen(int k) { return PlayerDriver::SlotPoint(k); }
 
-    static int Occupied() {
-        int n = 0;
-        for (auto& column : TheGrid().gridCells)
-            for (auto& cell : column) n += cell.unitGroup ? 1 : 0;
-        return n;
-    }
+    // Occupied grid cells, as the script dump lists them.
+    static int Occupied() { return static_cast<int>(DumpGameState()["grid"].size()); }
 
     UnitSO knight, archer, giant, tower;
     GameDesignSO design;
     std::vector<std::pair<MatchState, MatchState>> states;
 
 private:
+    ScriptSession script_;
     std::filesystem::path folder_;
     engine::Subscription stateLog_;
 };

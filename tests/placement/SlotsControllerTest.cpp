@@ -26,7 +26,7 @@ TEST_F(SlotsControllerTest, DraggingACardOntoAFreeCellBuysAndPlacesIt) {
     Match().AddMoney(25 - Match().CurrentMoney());
     TheGrid().ResetGrid();  // the slots follow the money at every grid update
 
-    DragSlotToCell(0, 2, 1);
+    Do("drag slot 0 cell 2 1");
 
     EXPECT_EQ(Match().CurrentMoney(), 15);
     EXPECT_EQ(Match().UnitUsageCost(0), 20);
@@ -45,7 +45,7 @@ TEST_F(SlotsControllerTest, DraggingACardOntoAFreeCellBuysAndPlacesIt) {
     EXPECT_EQ(Units().Units().UnitCount(), 3);
 
     // Slot 0 now costs more than the coins held: its card cannot be dragged.
-    DragSlotToCell(0, 3, 1);
+    Do("drag slot 0 cell 3 1");
     EXPECT_EQ(TheGrid().Cell(3, 1).unitGroup.Get(), nullptr);
     EXPECT_EQ(Match().CurrentMoney(), 15);
 }
@@ -53,7 +53,7 @@ TEST_F(SlotsControllerTest, DraggingACardOntoAFreeCellBuysAndPlacesIt) {
 TEST_F(SlotsControllerTest, DroppingOntoAnIdenticalGroupPaysAndMerges) {
     SaveLoadManager::Instance->settingsSave.vibration = true;
     engine::Haptics::Recorder()->Clear();
-    DragSlotToCell(0, 1, 1);
+    Do("drag slot 0 cell 1 1");
     EXPECT_EQ(engine::Haptics::Recorder()->Played().size(), 1u) << "a drop ticks once";
     int enters = 0;
     auto sub = TheGrid().Cell(1, 1).unitGroup->onTryMergeEnter.Subscribe([&](bool dragged) {
@@ -61,11 +61,11 @@ TEST_F(SlotsControllerTest, DroppingOntoAnIdenticalGroupPaysAndMerges) {
         ++enters;
     });
     const glm::vec2 from = SlotOnScreen(0), to = CellOnScreen(1, 1);
-    Press(from);
-    MoveTo(from, to);
+    Player().Press(from);
+    Player().MoveInSteps(to);
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(TheGrid().gridMarker->color, TheGrid().gridMarkerMerge);
-    Release(to);
+    Player().Release();
     EXPECT_EQ(Match().CurrentMoney(), 100 - 10 - 20);
     EXPECT_EQ(engine::Haptics::Recorder()->Played().size(), 3u) << "a merging drop ticks twice";
     Wait(1.1f);
@@ -76,44 +76,44 @@ TEST_F(SlotsControllerTest, DroppingOntoAnIdenticalGroupPaysAndMerges) {
 }
 
 TEST_F(SlotsControllerTest, OverAnOccupiedCellTheNearestFreeCellIsShownAndMergeHintsEnd) {
-    DragSlotToCell(0, 2, 2);  // knight
+    Do("drag slot 0 cell 2 2");  // knight
     UnitGroup* knights = TheGrid().Cell(2, 2).unitGroup.Get();
     std::vector<bool> exits;
     auto sub = knights->onTryMergeExit.Subscribe([&](bool dragged) { exits.push_back(dragged); });
 
     // An archer over the knights cannot merge: the marker shows a free neighbour.
     const glm::vec2 from = SlotOnScreen(1);
-    Press(from);
-    MoveTo(from, CellOnScreen(2, 2));
+    Player().Press(from);
+    Player().MoveInSteps(CellOnScreen(2, 2));
     Grid::GridCell* shown = TheGrid().lastHighlitedGridCell;
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(shown, &TheGrid().Cell(2, 2));
     EXPECT_FALSE(shown->unitGroup);
     EXPECT_EQ(TheGrid().gridMarker->color, TheGrid().gridMarkerNormal);
-    Release(CellOnScreen(2, 2));
+    Player().Release();
     EXPECT_EQ(Occupied(), 2);
 
     // A knight over the knights may merge; moving on to a free cell ends the hint on both.
-    Press(SlotOnScreen(0));
-    MoveTo(SlotOnScreen(0), CellOnScreen(2, 2));
+    Player().Press(SlotOnScreen(0));
+    Player().MoveInSteps(CellOnScreen(2, 2));
     EXPECT_TRUE(TheGrid().dragginOver);
-    MoveTo(CellOnScreen(2, 2), CellOnScreen(4, 0), 4);
+    Player().MoveInSteps(CellOnScreen(4, 0), 4);
     EXPECT_FALSE(TheGrid().dragginOver);
     EXPECT_EQ(exits, std::vector<bool>{false});
-    Release(CellOnScreen(4, 0));
+    Player().Release();
     EXPECT_EQ(Occupied(), 3);
 }
 
 TEST_F(SlotsControllerTest, DraggingBackOverTheBarCancelsWithoutBuying) {
     const glm::vec2 slot = SlotOnScreen(1);
-    Press(slot);
-    MoveTo(slot, CellOnScreen(2, 1));
+    Player().Press(slot);
+    Player().MoveInSteps(CellOnScreen(2, 1));
     ASSERT_TRUE(Bar().spawnedUnitGroup);
     engine::Ref<UnitGroup> spawned = Bar().spawnedUnitGroup;
-    MoveTo(CellOnScreen(2, 1), slot);
+    Player().MoveInSteps(slot);
     EXPECT_FALSE(Bar().spawnedUnitGroup);
     EXPECT_TRUE(SlotAt(1).CardGraphics()->icon->Enabled());
-    Release(slot);
+    Player().Release();
     Step();
     EXPECT_FALSE(spawned);
     EXPECT_EQ(Match().CurrentMoney(), 100);
@@ -122,7 +122,7 @@ TEST_F(SlotsControllerTest, DraggingBackOverTheBarCancelsWithoutBuying) {
 }
 
 TEST_F(SlotsControllerTest, TapPlacesOnAFreeCellUntilTheGridIsFull) {
-    TapSlot(2);
+    Player().Tap(SlotOnScreen(2));
     EXPECT_EQ(Occupied(), 0) << "the tapped group lands one frame later";
     Step();
     EXPECT_EQ(Occupied(), 1);
@@ -131,7 +131,7 @@ TEST_F(SlotsControllerTest, TapPlacesOnAFreeCellUntilTheGridIsFull) {
 
     Match().AddMoney(100000);
     for (int n = 1; n < 20; ++n) {
-        TapSlot(n % 3);
+        Player().Tap(SlotOnScreen(n % 3));
         Step();
     }
     EXPECT_EQ(Occupied(), 20);
@@ -139,24 +139,24 @@ TEST_F(SlotsControllerTest, TapPlacesOnAFreeCellUntilTheGridIsFull) {
     EXPECT_TRUE(Bar().gridFullMessage->ActiveSelf());
     for (int k = 0; k < 3; ++k) EXPECT_FALSE(SlotAt(k).slotAvailable);
     const int coins = Match().CurrentMoney();
-    TapSlot(0);
+    Player().Tap(SlotOnScreen(0));
     Step();
     EXPECT_EQ(Match().CurrentMoney(), coins);
 }
 
 TEST_F(SlotsControllerTest, PlacedGroupsArePickedUpAndMovedOrMerged) {
     Match().AddMoney(1000);
-    DragSlotToCell(0, 0, 0);
-    DragSlotToCell(0, 4, 3);
-    DragSlotToCell(1, 2, 2);
+    Do("drag slot 0 cell 0 0");
+    Do("drag slot 0 cell 4 3");
+    Do("drag slot 1 cell 2 2");
     const int coins = Match().CurrentMoney();
     UnitGroup* archers = TheGrid().Cell(2, 2).unitGroup.Get();
 
-    Drag(CellOnScreen(2, 2), CellOnScreen(3, 0));
+    Do("move cell 2 2 cell 3 0");
     EXPECT_EQ(TheGrid().Cell(3, 0).unitGroup.Get(), archers);
     EXPECT_FALSE(TheGrid().Cell(2, 2).unitGroup);
 
-    Drag(CellOnScreen(0, 0), CellOnScreen(4, 3));
+    Do("move cell 0 0 cell 4 3");
     Wait(1.1f);
     ASSERT_TRUE(TheGrid().Cell(4, 3).unitGroup);
     EXPECT_EQ(TheGrid().Cell(4, 3).unitGroup->Level(), 1);
@@ -164,14 +164,14 @@ TEST_F(SlotsControllerTest, PlacedGroupsArePickedUpAndMovedOrMerged) {
     EXPECT_EQ(Match().CurrentMoney(), coins) << "moving costs nothing";
 
     // Pressing an empty cell picks nothing up.
-    Drag(CellOnScreen(1, 1), CellOnScreen(1, 2));
+    Do("move cell 1 1 cell 1 2");
     EXPECT_EQ(Occupied(), 2);
 }
 
 TEST_F(SlotsControllerTest, PhaseEndRefillsTheSlotsFromTheCoinsHeldThen) {
     Match().AddMoney(30 - Match().CurrentMoney());
-    DragSlotToCell(0, 1, 0);
-    DragSlotToCell(1, 3, 0);
+    Do("drag slot 0 cell 1 0");
+    Do("drag slot 1 cell 3 0");
     ASSERT_EQ(Match().CurrentMoney(), 10);
     Match().PlayPhase();
     EXPECT_FALSE(Bar().gameObject().ActiveSelf());

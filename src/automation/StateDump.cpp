@@ -1,0 +1,199 @@
+#include "automation/StateDump.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "match/Building.h"
+#include "match/BuildingManager.h"
+#include "match/MatchManager.h"
+#include "placement/Grid.h"
+#include "placement/Slot.h"
+#include "placement/SlotsController.h"
+#include "placement/UnitGroup.h"
+#include "placement/UnitManager.h"
+#include "progress/SaveLoadManager.h"
+#include "units/Unit.h"
+#include "units/UnitState.h"
+
+namespace game {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+const SlotsController* Bar() {
+    return engine::SceneManager::ActiveScene().FindObjectOfType<SlotsController>(true);
+}
+
+ordered_json State() {
+    const MatchManager* match = MatchManager::Instance;
+    return match ? std::string(MatchStateName(match->matchState)) : "none";
+}
+
+ordered_json Coins() {
+    return MatchManager::Instance ? MatchManager::Instance->CurrentMoney() : 0;
+}
+
+ordered_json SlotCosts() {
+    ordered_json costs = ordered_json::array();
+    for (int k = 0; k < MatchManager::kSlotCount; ++k)
+        costs.push_back(MatchManager::Instance ? MatchManager::Instance->UnitUsageCost(k) : 0);
+    return costs;
+}
+
+ordered_json SlotAvailable() {
+    ordered_json available = ordered_json::array();
+    const SlotsController* bar = Bar();
+    for (int k = 0; k < MatchManager::kSlotCount; ++k) {
+        const bool hasSlot = bar && k < static_cast<int>(bar->Slots().size());
+        available.push_back(hasSlot && bar->Slots()[static_cast<std::size_t>(k)]->slotAvailable);
+    }
+    return available;
+}
+
+ordered_json UnitCount() {
+    UnitManager* units = UnitManager::Instance();
+    return units ? units->Units().UnitCount() : 0;
+}
+
+// Occupied cells, column by column.
+ordered_json GridCells() {
+    ordered_json cells = ordered_json::array();
+    const Grid* grid = Grid::Instance;
+    if (!grid) return cells;
+    for (int i = 0; i < grid->gridSize.x; ++i)
+        for (int j = 0; j < grid->gridSize.y; ++j) {
+            const UnitGroup* group = grid->Cell(i, j).unitGroup.Get();
+            if (!group) continue;
+            cells.push_back({{"i", i},
+                             {"j", j},
+                             {"card", group->Data() ? group->Data()->id : ""},
+                             {"level", group->Level()},
+                             {"units", group->AliveUnitsCount()}});
+        }
+    return cells;
+}
+
+// Whether the "grid is full" message is shown.
+ordered_json GridFull() {
+    const SlotsController* bar = Bar();
+    return bar && bar->gridFullMessage && bar->gridFullMessage->ActiveInHierarchy();
+}
+
+// In attack order.
+ordered_json Buildings() {
+    ordered_json list = ordered_json::array();
+    const BuildingManager* manager = BuildingManager::Instance();
+    if (!manager) return list;
+    for (const auto& [key, ref] : manager->buildings) {
+        const Building* b = ref.Get();
+        list.push_back({{"health", b ? b->CurHealth() : 0.0f},
+                        {"maxHealth", b ? b->MaxHealth().CurrentValue() : 0.0f},
+                        {"dead", !b || b->IsDead()}});
+    }
+    return list;
+}
+
+ordered_json Save() {
+    const SaveLoadManager* save = SaveLoadManager::Instance;
+    if (!save) return nullptr;
+    PlayerSave& p = const_cast<PlayerSave&>(save->playerSave);
+    ordered_json deck = ordered_json::array();
+    for (std::size_t k = 0; k < p.currentDeckIndexInCollection.size(); ++k)
+        deck.push_back(p.GetDeckUnitSave(static_cast<int>(k)).UnitSOId());
+    return {{"currency", p.currency},
+            {"levelIndex", p.levelIndex},
+            {"worldIndex", p.worldIndex},
+            {"missionIndex", p.missionIndex},
+            {"deck", deck}};
+}
+
+// Every initialized unit of both sides, in scene order.
+std::vector<const Unit*> FightingUnits() {
+    std::vector<Unit*> found;
+    for (engine::Transform* root : engine::SceneManager::ActiveScene().Roots())
+        root->gameObject().GetComponentsInChildren(found);
+    std::vector<const Unit*> units;
+    for (const Unit* unit : found)
+        if (unit->Initialized()) units.push_back(unit);
+    return units;
+}
+
+int AliveOf(Faction faction) {
+    int alive = 0;
+    for (const Unit* unit : FightingUnits())
+        alive += unit->Faction() == faction && !unit->IsDead() ? 1 : 0;
+    return alive;
+}
+
+ordered_json Units() {
+    ordered_json units = ordered_json::array();
+    for (const Unit* unit : FightingUnits()) {
+        const UnitState* current = unit->StateMachine().CurrentState();
+        units.push_back({{"faction", unit->Faction() == Faction::Player ? "Player" : "Opponent"},
+                         {"card", unit->Data() ? unit->Data()->id : ""},
+                         {"level", unit->Level()},
+                         {"state", current ? current->ToString() : ""},
+                         {"health", unit->CurHealth()}});
+    }
+    return units;
+}
+
+// Every key of the dump, in the order printed: its name and the function that reads it.
+struct DumpKey {
+    const char* name;
+    ordered_json (*read)();
+};
+
+const DumpKey kDumpKeys[] = {
+    {"state", State},
+    {"coins", Coins},
+    {"slotCosts", SlotCosts},
+    {"slotAvailable", SlotAvailable},
+    {"unitCount", UnitCount},
+    {"grid", GridCells},
+    {"gridFull", GridFull},
+    {"buildings", Buildings},
+    {"save", Save},
+    {"opponentsAlive", [] { return ordered_json(AliveOf(Faction::Opponent)); }},
+    {"playerUnitsAlive", [] { return ordered_json(AliveOf(Faction::Player)); }},
+    {"units", Units},
+};
+
+}  // namespace
+
+ordered_json DumpGameState() {
+    ordered_json state = ordered_json::object();
+    for (const DumpKey& key : kDumpKeys) state[key.name] = key.read();
+    return state;
+}
+
+std::optional<ordered_json> DumpValue(const ordered_json& dump, std::string_view key) {
+    const ordered_json* node = &dump;
+    std::size_t start = 0;
+    while (start <= key.size()) {
+        const std::size_t dot = std::min(key.find('.', start), key.size());
+        const std::string part(key.substr(start, dot - start));
+        const bool last = dot == key.size();
+        int index = -1;
+        const char* end = part.data() + part.size();
+        const bool isIndex = std::from_chars(part.data(), end, index).ptr == end && !part.empty();
+        if (node->is_object() && node->contains(part)) {
+            node = &(*node)[part];
+        } else if (node->is_array() && part == "count" && last) {
+            return ordered_json(node->size());
+        } else if (node->is_array() && isIndex && index >= 0 &&
+                   static_cast<std::size_t>(index) < node->size()) {
+            node = &(*node)[static_cast<std::size_t>(index)];
+        } else {
+            return std::nullopt;
+        }
+        start = dot + 1;
+    }
+    return *node;
+}
+
+}  // namespace game
