@@ -112,6 +112,7 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     const json& o = r.Root();
 
     r.Read(o, "tutorial", "tutorial", d.tutorial);
+    r.Read(o, "videoHand", "videoHand", d.videoHand);
     r.Read(o, "debugShowFPS", "debugShowFPS", d.debugShowFPS);
     r.Read(o, "startingCurrency", "startingCurrency", d.startingCurrency);
     r.Read(o, "enemyMoveSpeedMultiplier", "enemyMoveSpeedMultiplier", d.enemyMoveSpeedMultiplier);
@@ -190,7 +191,7 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
                                            MatchManager::kSlotCount));
 
     r.WarnUnknown(o, "",
-                  {"tutorial", "debugShowFPS", "startingCurrency", "enemyMoveSpeedMultiplier",
+                  {"tutorial", "videoHand", "debugShowFPS", "startingCurrency", "enemyMoveSpeedMultiplier",
                    "worlds", "flashAmount", "allCards", "startingDeck", "firstNewCard",
                    "firstCardCost", "cardCostIncrement", "unitStartingCost", "unitCostIncrement",
                    "upgradesSettings", "mergeSettings"});

@@ -96,6 +96,8 @@ public:
 
 struct GameDesignSO {
     bool tutorial = true;
+    // A hand that follows the real pointer, for recording trailers; not part of the tutorials.
+    bool videoHand = false;
     bool debugShowFPS = false;
     std::int32_t startingCurrency = 1;  // gems of a new player
     float enemyMoveSpeedMultiplier = 0.7f;

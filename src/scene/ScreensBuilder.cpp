@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprites.h"
 #include "engine/ui/Text.h"
 #include "foundation/Registry.h"
 #include "match/GameDesign.h"
@@ -31,6 +32,9 @@
 #include "screens/TutorialUI.h"
 #include "screens/UnitCoinsObtained.h"
 #include "screens/UnitStarsUI.h"
+#include "tutorials/TutorialManager.h"
+#include "tutorials/VideoHand.h"
+#include "tutorials/VirtualHand.h"
 
 namespace game {
 
@@ -188,12 +192,19 @@ void BuildTop(Transform* canvas) {
 }
 
 void BuildMiddle(Transform* canvas, SlotsController& slots) {
+    // The lesson line sits on a dark pill shown only while a lesson runs, so it reads over roofs,
+    // grass and soldiers alike.
     GameObject* tutorial =
-        Element("TutorialText", canvas, {0.5f, 0}, {0.5f, 0.5f}, {0, 560}, {900, 120});
+        Element("TutorialText", canvas, {0.5f, 0}, {0.5f, 0.5f}, {0, 600}, {820, 150});
     TutorialUI& tutorialUi = tutorial->AddComponent<TutorialUI>();
-    tutorialUi.textComp = &ShadowedText(tutorial, "", 72, kWhite);
+    GameObject* pill = Stretched("Panel", &tutorial->transform());
+    Panel(pill, {0.05f, 0.07f, 0.14f, 0.82f}).raycastTarget = false;
+    tutorialUi.panel = pill;
+    tutorialUi.textComp = &AddText(Stretched("Label", &pill->transform()), "", 84, sprites::kGold);
+    tutorialUi.textComp->raycastTarget = false;
+    // The drag lesson starts on the middle card of the slot bar.
     GameObject* handStart =
-        Element("NoUnitsFrom", canvas, {0.5f, 1}, {0.5f, 0.5f}, {0, -200}, {10, 10});
+        Element("NoUnitsFrom", canvas, {0.5f, 1}, {0.5f, 0.5f}, {0, -230}, {10, 10});
     tutorialUi.noUnitsFrom = &handStart->transform();
 
     GameObject* full =
@@ -325,6 +336,43 @@ void BuildPopups(Transform* canvas) {
     retry->AddComponent<ButtonAction>().action = [endUi] { endUi->RetryButton(); };
 }
 
+// The tutorials' pointer hand on a canvas of its own above every screen; it never takes the
+// pointer. The hand's pivot is its fingertip, and the tap ring is centred there.
+void BuildTutorialOverlay() {
+    GameObject* root = GameObject::Create("TutorialCanvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<engine::Canvas>().sortingOrder = 100;
+    root->AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
+    Transform* canvas = &root->transform();
+
+    const vec2 tip{sprites::kPointingHandTipX, sprites::kPointingHandTipY};
+    GameObject* hand = Element("Hand", canvas, {0, 0}, tip, {0, 0}, {250, 250});
+    AddImage(hand, sprites::PointingHand(), kWhite).raycastTarget = false;
+    GameObject* tap = Element("Tap", &hand->transform(), tip, {0.5f, 0.5f}, {0, 0}, {170, 170});
+    AddImage(tap, engine::Sprites::Ring(0.16f), {1, 1, 1, 0.9f}).raycastTarget = false;
+
+    GameObject* handObject = GameObject::Create("VirtualHand", canvas);
+    VirtualHand& virtualHand = handObject->AddComponent<VirtualHand>();
+    virtualHand.hand = hand->GetComponent<RectTransform>();
+    virtualHand.tap = tap->GetComponent<RectTransform>();
+
+    GameObject::Create("TutorialManager")->AddComponent<TutorialManager>();
+
+    if (GameDesign::config && GameDesign::config->videoHand) {
+        GameObject* video = Element("VideoHand", canvas, {0, 0}, tip, {0, 0}, {250, 250});
+        VideoHand& videoHand = video->AddComponent<VideoHand>();
+        videoHand.hand = &video->transform();
+        GameObject* open = Stretched("Normal", &video->transform());
+        AddImage(open, sprites::PointingHand(), kWhite).raycastTarget = false;
+        GameObject* pressed = Stretched("Click", &video->transform());
+        AddImage(pressed, sprites::PointingHand(), {0.85f, 0.88f, 1, 1}).raycastTarget = false;
+        pressed->transform().SetLocalScale(glm::vec3(0.85f));
+        videoHand.handNormal = open;
+        videoHand.handClick = pressed;
+        GameObject::Create("VideoHandBehaviour")->AddComponent<VideoHandBehaviour>();
+    }
+}
+
 void BuildDiagnostics(Transform* canvas) {
     GameObject* fps = Element("FpsLabel", canvas, {1, 0}, {1, 0}, {-20, 20}, {260, 50});
     Diagnostics& diagnostics = canvas->gameObject().AddComponent<Diagnostics>();
@@ -358,6 +406,7 @@ void BuildMatchScreens() {
     BuildMiddle(t, slots);
     BuildPopups(t);
     BuildDiagnostics(t);
+    BuildTutorialOverlay();
 }
 
 const engine::ObjectTemplate& UnitGroupOverlayTemplate() {

@@ -209,6 +209,41 @@ std::shared_ptr<engine::Sprite> CardEmblem(Emblem emblem) {
     return sprite;
 }
 
+std::shared_ptr<engine::Sprite> PointingHand() {
+    return Cached([] {
+        constexpr int kSize = 192;
+        constexpr float kOutline = 6;
+        const Color outline{0.09f, 0.11f, 0.20f, 1};
+        const Color glove{1, 1, 1, 1};
+        const Color crease{0.78f, 0.82f, 0.90f, 1};
+        const Color cuff{0.16f, 0.45f, 0.95f, 1};
+        // The hand is drawn upright in its own frame (fingertip at the origin, y down), then
+        // leant 22 degrees to the left about the fingertip.
+        const vec2 tip{kPointingHandTipX * kSize, kPointingHandTipY * kSize};
+        const float lean = 22.0f * std::numbers::pi_v<float> / 180.0f;
+        const float c = std::cos(lean), s = std::sin(lean);
+        return Draw(kSize, kSize, [=](vec2 p) {
+            const vec2 d = p - tip;
+            const vec2 q{c * d.x - s * d.y, s * d.x + c * d.y};  // undo the lean
+            const float finger = Segment(q, {0, 16}, {0, 70}, 15);
+            const float palm = RoundedBox(q, {20, 104}, {32, 30}, 18);
+            const float knuckles =
+                std::min({Segment(q, {16, 78}, {40, 78}, 13), Segment(q, {20, 100}, {44, 100}, 13),
+                          Segment(q, {20, 121}, {40, 121}, 12)});
+            const float thumb = Segment(q, {-14, 106}, {-30, 84}, 12);
+            const float hand = std::min({finger, palm, knuckles, thumb});
+            const float sleeve = RoundedBox(q, {20, 148}, {34, 15}, 6);
+            const float shape = std::min(hand, sleeve);
+            Color col = sleeve < hand ? cuff : glove;
+            // Thin lines between the curled fingers and along the thumb keep the glove readable.
+            if (sleeve >= hand && std::abs(q.y - 89) < 2.0f && q.x > 10) col = crease;
+            if (sleeve >= hand && std::abs(q.y - 111) < 2.0f && q.x > 10) col = crease;
+            if (shape > -kOutline) col = outline;
+            return Sample{shape - 0.5f, col};
+        });
+    });
+}
+
 std::shared_ptr<engine::Sprite> Glow() {
     return Cached([] {
         return Draw(64, 64, [](vec2 p) {

@@ -1,6 +1,8 @@
 #include "screens/TutorialUI.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
+#include "tutorials/TutorialManager.h"
 
 namespace game {
 
@@ -8,6 +10,9 @@ TutorialUI* TutorialUI::instance = nullptr;
 
 void TutorialUI::Awake() {
     instance = this;
+    textChanged_ = TutorialManager::onTutorialTextChange.Subscribe(
+        [this](const std::string& text) { OnTutorialTextChange(text); });
+    OnTutorialTextChange("");
 }
 
 void TutorialUI::OnDestroy() {
@@ -15,6 +20,7 @@ void TutorialUI::OnDestroy() {
 }
 
 void TutorialUI::OnTutorialTextChange(std::string text) {
+    if (panel) panel->SetActive(!text.empty());
     if (textComp) textComp->SetText(std::move(text));
 }
 

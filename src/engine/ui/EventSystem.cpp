@@ -28,7 +28,12 @@ struct Module {
     Subscription frame, reset;
     Module() {
         // After Start of new components, before Update: UI handlers see this frame's pointer.
+        // The screen canvases are laid out first, so game code reads the screen places of
+        // elements that fit this frame's screen whether or not frames are drawn (headless).
         frame = FrameLoop::AddSystem(FramePhase::Start, [] {
+            for (Canvas* canvas : Canvas::All())
+                if (canvas->renderMode == Canvas::RenderMode::ScreenSpace)
+                    canvas->UpdateLayout(Screen::Width(), Screen::Height());
             EventSystem::Process(Input::GetPointerDown(), Input::GetPointer(),
                                  Input::GetPointerUp(), Input::PointerPosition());
         });
