@@ -1,11 +1,12 @@
 #include "automation/ScriptRunner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -109,13 +110,26 @@ const ScriptCommand& Match(int number, const std::vector<std::string>& words) {
     return *chosen;
 }
 
-// The line's words without its comment; none for a blank line. Throws ScriptError.
+// The line's words without its comment; none for a blank line. A double-quoted text is one word
+// with its quotes ("Drag units!"), and a '#' inside it starts no comment. Throws ScriptError.
 std::optional<Line> ParseLine(int number, std::string_view text) {
-    if (auto hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
     Line line;
     line.number = number;
-    std::istringstream words{std::string(text)};
-    for (std::string w; words >> w;) line.words.push_back(w);
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (const char c : text) {
+        if (!quoted && c == '#') break;
+        if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
+            if (inWord) line.words.push_back(std::exchange(word, {}));
+            inWord = false;
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        word += c;
+        inWord = true;
+    }
+    if (quoted) throw ScriptError{number, "a quoted text is not closed"};
+    if (inWord) line.words.push_back(std::move(word));
     if (line.words.empty()) return std::nullopt;
     line.command = &Match(number, line.words);
     return line;

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
 #include "match/MatchManager.h"
@@ -15,6 +16,8 @@
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
+#include "screens/TutorialUI.h"
+#include "tutorials/VirtualHand.h"
 #include "units/Unit.h"
 #include "units/UnitState.h"
 
@@ -142,6 +145,18 @@ ordered_json Units() {
     return units;
 }
 
+// The lesson text as shown on the match screen, and the pointer hand (shown, and where its
+// fingertip is on the screen in pixels).
+ordered_json Tutorial() {
+    const TutorialUI* ui = TutorialUI::instance;
+    const VirtualHand* hand = VirtualHand::instance;
+    const glm::vec2 at = hand ? hand->Position() : glm::vec2(0);
+    return {{"text", ui && ui->textComp ? ui->textComp->text() : ""},
+            {"hand", hand && hand->Shown()},
+            {"handX", at.x},
+            {"handY", at.y}};
+}
+
 // Every key of the dump, in the order printed: its name and the function that reads it.
 struct DumpKey {
     const char* name;
@@ -161,6 +176,7 @@ const DumpKey kDumpKeys[] = {
     {"opponentsAlive", [] { return ordered_json(AliveOf(Faction::Opponent)); }},
     {"playerUnitsAlive", [] { return ordered_json(AliveOf(Faction::Player)); }},
     {"units", Units},
+    {"tutorial", Tutorial},
 };
 
 }  // namespace

@@ -57,6 +57,9 @@ TEST(ScriptRunnerTest, ExitStatusTellsMalformedFromFailedFromPassed) {
          "fails.txt:2: expect coins > 100000: actual"},
         {"nokey", "expect nothing.here == 1\n", 1, "nokey.txt:1: expect nothing.here"},
         {"noslot", "drag slot 7 cell 0 0\n", 1, "noslot.txt:1: there is no slot 7"},
+        {"quoted", "frames 2\nexpect tutorial.text != \"Drag # units!\"\n", 0, ""},
+        {"openquote", "expect tutorial.text == \"Drag units!\n", 2,
+         "openquote.txt:1: a quoted text is not closed"},
     };
     for (const Case& c : cases) {
         const ScriptRun run = RunScript(c.name, c.script);

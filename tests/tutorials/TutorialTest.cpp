@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "match/MatchFixture.h"
 #include "tutorials/TutorialManager.h"
 #include "tutorials/VirtualHand.h"
@@ -133,7 +134,7 @@ TEST_F(TutorialTest, TheDragLessonComesOneSecondAfterLessonsBecomePossible) {
 TEST_F(TutorialTest, ACardPlacedSoonAfterLessonsBecomePossibleMeansNoDragLesson) {
     StartLevel(0);
     Wait(2.5f);
-    DragSlotToCell(0, 1, 1);
+    Do("drag slot 0 cell 1 1");
     Wait(5);
     EXPECT_FALSE(Shown("Drag units!"));
 }
@@ -142,12 +143,12 @@ TEST_F(TutorialTest, AHeldPointerKeepsLessonsAwayAndReleaseBringsThemBackInTheSa
     StartLevel(0);
     Wait(3.5f);
     ASSERT_EQ(Text(), "Drag units!");
-    Press(kField);
+    Player().Press(kField);
     EXPECT_EQ(Text(), "");
     EXPECT_FALSE(Hand().Shown());
     Wait(3);
     EXPECT_EQ(Text(), "");
-    Release(kField);
+    Player().ReleaseAt(kField);
     EXPECT_EQ(Text(), "Drag units!");
 }
 
@@ -175,11 +176,11 @@ TEST_F(TutorialTest, TheMergeLessonWaitsForTwoGroupsOfOneCardAndLevel) {
 
 TEST_F(TutorialTest, AMergeBeforeTheLessonPreventsItForTheMatch) {
     StartLevel(0);
-    DragSlotToCell(0, 1, 1);
-    DragSlotToCell(0, 1, 1);  // onto the identical group: a merge
+    Do("drag slot 0 cell 1 1");
+    Do("drag slot 0 cell 1 1");  // onto the identical group: a merge
     Wait(1.5f);
-    DragSlotToCell(0, 2, 1);
-    DragSlotToCell(0, 3, 1);
+    Do("drag slot 0 cell 2 1");
+    Do("drag slot 0 cell 3 1");
     Wait(8);
     EXPECT_TRUE(Manager()->mergeTutorialCompleted);
     EXPECT_FALSE(Shown("Merge units!"));
@@ -187,8 +188,8 @@ TEST_F(TutorialTest, AMergeBeforeTheLessonPreventsItForTheMatch) {
 
 TEST_F(TutorialTest, TheFightHidesTheLesson) {
     StartLevel(0);
-    DragSlotToCell(0, 0, 1);
-    DragSlotToCell(0, 3, 1);
+    Do("drag slot 0 cell 0 1");
+    Do("drag slot 0 cell 3 1");
     Wait(5);
     ASSERT_EQ(Text(), "Merge units!");
     Match().PlayPhase();
