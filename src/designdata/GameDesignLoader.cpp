@@ -121,6 +121,9 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     r.Read(o, "cardCostIncrement", "cardCostIncrement", d.cardCostIncrement);
     r.Read(o, "unitStartingCost", "unitStartingCost", d.unitStartingCost);
     r.Read(o, "unitCostIncrement", "unitCostIncrement", d.unitCostIncrement);
+    r.Read(o, "cardLevelBonus", "cardLevelBonus", d.cardLevelBonus);
+    if (!(d.cardLevelBonus >= 0 && d.cardLevelBonus <= 10))
+        r.Fail("cardLevelBonus", fmt::format("{} is outside 0 to 10", d.cardLevelBonus));
     for (auto [field, value] : {std::pair{"firstCardCost", d.firstCardCost},
                                 {"cardCostIncrement", d.cardCostIncrement},
                                 {"unitStartingCost", d.unitStartingCost},
@@ -194,7 +197,7 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
                   {"tutorial", "videoHand", "debugShowFPS", "startingCurrency", "enemyMoveSpeedMultiplier",
                    "worlds", "flashAmount", "allCards", "startingDeck", "firstNewCard",
                    "firstCardCost", "cardCostIncrement", "unitStartingCost", "unitCostIncrement",
-                   "upgradesSettings", "mergeSettings"});
+                   "upgradesSettings", "mergeSettings", "cardLevelBonus"});
     return content;
 }
 

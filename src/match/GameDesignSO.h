@@ -112,6 +112,14 @@ struct GameDesignSO {
     std::int32_t unitCostIncrement = 10;
     UpgradeManager::Config upgradesSettings;
     MergeUpgradeSO::Settings mergeSettings;
+    // What a card level bought in the shop is worth: each level above 1 raises the card's base
+    // health and attack by this fraction. 0 keeps levels as a number on the card face only.
+    float cardLevelBonus = 0;
+
+    // The factor on a card's base health and attack at `cardLevel` (1 for a new card).
+    float CardLevelMultiplier(int cardLevel) const {
+        return 1 + cardLevelBonus * static_cast<float>(cardLevel - 1);
+    }
 
     // The card of allCards with this id, or none.
     const UnitSO* FindCard(std::string_view cardId) const {

@@ -6,6 +6,7 @@
 #include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "placement/UnitGroup.h"
+#include "progress/SaveLoadManager.h"
 #include "units/Unit.h"
 #include "units/UnitNumber.h"
 #include "units/states/WaitState.h"
@@ -33,9 +34,15 @@ UnitGroup* UnitManager::SpawnUnits(const UnitSO& data, int level) {
     std::vector<Unit*> found;
     root->GetComponentsInChildren(found);
     const int n = static_cast<int>(found.size());
+    // The player's groups fight with the strength of the card's level in the collection.
+    const int cardLevel =
+        SaveLoadManager::Instance ? SaveLoadManager::Instance->playerSave.CardLevel(data.id) : 1;
+    const float cardLevelMultiplier =
+        GameDesign::config ? GameDesign::config->CardLevelMultiplier(cardLevel) : 1;
     std::vector<engine::Ref<Unit>> units;
     units.reserve(found.size());
     for (Unit* unit : found) {
+        unit->cardLevelMultiplier = cardLevelMultiplier;
         unit->Initialize(Faction::Player, level, n);
         units.emplace_back(unit);
     }

@@ -41,6 +41,12 @@ void PlayerSave::NextLevel() {
     SetDirty();
 }
 
+std::int32_t PlayerSave::CardLevel(std::string_view cardId) const {
+    for (const UnitSave& entry : currentCollectionList)
+        if (entry.UnitSOId() == cardId) return entry.level;
+    return 1;
+}
+
 UnitSave& PlayerSave::GetDeckUnitSave(int index) {
     BF_ASSERT(index >= 0 && static_cast<std::size_t>(index) < currentDeckIndexInCollection.size(),
               "deck slot out of range");

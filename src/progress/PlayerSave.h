@@ -10,6 +10,7 @@
 // never dealt or shown.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "progress/SaveData.h"
@@ -43,6 +44,9 @@ public:
 
     // The card in deck slot `index` (0 to 2).
     UnitSave& GetDeckUnitSave(int index);
+
+    // The level of the owned card with this id; 1 when it is not owned.
+    std::int32_t CardLevel(std::string_view cardId) const;
 
     // Whether collection entry `index` exists and names a card the design knows: only those are
     // dealt or shown.

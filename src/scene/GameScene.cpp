@@ -9,6 +9,7 @@
 #include "designdata/ContentPaths.h"
 #include "designdata/GameDesignLoader.h"
 #include "designdata/LevelTemplates.h"
+#include "scene/MenuScreensBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LineRenderer.h"
@@ -30,15 +31,6 @@
 namespace game {
 
 namespace {
-
-// Starts the saved next level on the scene's first frame, after every component woke and
-// MatchManager copied the saved indexes.
-class LevelStarter : public engine::Component {
-public:
-    void Start() override {
-        if (MatchManager::Instance) MatchManager::Instance->PlayLevel();
-    }
-};
 
 const AudioData* Cue(const char* name) {
     const AudioData* const* cue = Registry<const AudioData*>::Find(name);
@@ -135,6 +127,7 @@ const GameDesignSO& LoadedGameDesign() {
         RegisterContent();
         content = LoadGameDesign(ContentRoot());
         UseUnitPortraitsAsCardIcons(*content);
+        DrawMissingLevelMaps(content->design);
     }
     return content->design;
 }
@@ -149,8 +142,7 @@ void BuildGameScene(const GameDesignSO& design, const GameSceneOptions& options)
     BuildCameraRig();
     CreateGrid();
     BuildMatchScreens();
-    if (options.startLevel)
-        engine::GameObject::Create("LevelStarter")->AddComponent<LevelStarter>();
+    if (options.menus) BuildMenuScreens(design);
 }
 
 void RegisterGameScene() {

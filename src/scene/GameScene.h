@@ -17,8 +17,9 @@ const GameDesignSO& LoadedGameDesign();
 void RegisterGameScene();
 
 struct GameSceneOptions {
-    // Until the main menu exists the scene starts the saved next level on its first frame.
-    bool startLevel = true;
+    // The main menu, the formation editor and the settings panel. Without them nothing starts a
+    // level: tests of the match alone start it themselves.
+    bool menus = true;
 };
 // Builds the scene into the active scene: the registered builder calls it with the loaded
 // design; tests call it with their own.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/AudioData.h"
-#include "audio/ButtonSoundPlayer.h"
+#include "scene/UiElements.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
@@ -40,6 +40,7 @@ namespace game {
 
 namespace {
 
+using namespace ui;
 using engine::Color;
 using engine::GameObject;
 using engine::Image;
@@ -48,74 +49,6 @@ using engine::Text;
 using engine::Transform;
 using glm::vec2;
 namespace sprites = ScreenSprites;
-
-constexpr Color kPanelDark{0.07f, 0.09f, 0.16f, 0.72f};
-constexpr Color kCardFace{0.97f, 0.93f, 0.84f, 1};
-constexpr Color kCardEdge{0.45f, 0.31f, 0.17f, 1};
-constexpr Color kButtonGreen{0.22f, 0.72f, 0.30f, 1};
-constexpr Color kButtonBlue{0.18f, 0.50f, 0.92f, 1};
-constexpr Color kTextDark{0.16f, 0.11f, 0.07f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-
-// --- element helpers: every element is a RectTransform placed in its parent -----------------
-
-GameObject* Element(const char* name, Transform* parent, vec2 anchor, vec2 pivot, vec2 position,
-                    vec2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<RectTransform>().Place(anchor, pivot, position, size);
-    return go;
-}
-
-GameObject* Stretched(const char* name, Transform* parent, float inset = 0) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<RectTransform>().Stretch(inset);
-    return go;
-}
-
-Image& AddImage(GameObject* go, std::shared_ptr<engine::Sprite> sprite, Color color,
-                bool sliced = false) {
-    Image& image = go->AddComponent<Image>();
-    image.SetSprite(std::move(sprite));
-    image.SetColor(color);
-    if (sliced) image.type = Image::Type::Sliced;
-    image.preserveAspect = !sliced;
-    return image;
-}
-
-Image& Panel(GameObject* go, Color color) {
-    return AddImage(go, sprites::RoundedRect(), color, true);
-}
-
-Text& AddText(GameObject* go, std::string text, float size, Color color, bool bold = true) {
-    Text& label = go->AddComponent<Text>();
-    label.SetText(std::move(text));
-    label.fontSize = size;
-    label.bold = bold;
-    label.SetColor(color);
-    return label;
-}
-
-// A label with a soft dark copy behind it, so white text reads over the bright battlefield.
-Text& ShadowedText(GameObject* go, std::string text, float size, Color color) {
-    GameObject* shadow = Stretched("Shadow", &go->transform());
-    shadow->GetComponent<RectTransform>()->SetAnchoredPosition({4, 5});
-    AddText(shadow, text, size, {0, 0, 0, 0.55f});
-    GameObject* front = Stretched("Label", &go->transform());
-    return AddText(front, std::move(text), size, color);
-}
-
-const AudioData* Cue(const char* name) {
-    const AudioData* const* cue = Registry<const AudioData*>::Find(name);
-    return cue ? *cue : nullptr;
-}
-
-// Every button clicks audibly.
-engine::Button& AddButton(GameObject* go, Color color) {
-    Panel(go, color);
-    engine::Button& button = go->AddComponent<engine::Button>();
-    go->AddComponent<ButtonSoundPlayer>().audioData = Cue("click");
-    return button;
-}
 
 // --- the parts of the screen ------------------------------------------------------------------
 
@@ -294,8 +227,8 @@ GameObject* Popup(const char* name, Transform* canvas, GameObject*& panel, Color
 
 void BuildPopups(Transform* canvas) {
     EndMatchUI& end = canvas->gameObject().AddComponent<EndMatchUI>();
-    end.winSFX = Cue("win");
-    end.loseSFX = Cue("lose");
+    end.winSFX = SoundCue("win");
+    end.loseSFX = SoundCue("lose");
 
     GameObject* winPanel = nullptr;
     end.winPopup = Popup("WinPopup", canvas, winPanel, {0.95f, 0.66f, 0.12f, 1}, "VICTORY!");

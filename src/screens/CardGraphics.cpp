@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "match/GameDesign.h"
 #include "match/GameDesignSO.h"
 #include "match/MatchManager.h"
 #include "placement/Slot.h"
@@ -26,7 +27,11 @@ void CardGraphics::SetupGraphics(const Slot* slot, const UnitSO& unitSO, int usa
         if (MatchManager::Instance)
             UpdateUsageCostText(MatchManager::Instance->UnitUsageCost(slot->index));
     }
-    power = unitSO.stats.health + unitSO.stats.atk;
+    // The power the card really fights with: its level raises base health and attack.
+    const float levelMultiplier = unitSave && GameDesign::config
+                                      ? GameDesign::config->CardLevelMultiplier(unitSave->level)
+                                      : 1;
+    power = (unitSO.stats.health + unitSO.stats.atk) * levelMultiplier;
     if (powerText) powerText->SetText(std::to_string(static_cast<long long>(power)));
     if (unitSave && levelText) levelText->SetText("LV " + std::to_string(unitSave->level));
 }

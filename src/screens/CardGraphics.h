@@ -34,7 +34,8 @@ public:
     engine::GameObject* levelGraphics = nullptr;
     engine::Text* levelText = nullptr;
 
-    float power = 0;  // the last power computed: health + atk
+    // The last power computed: health + atk, times the card level's multiplier for a saved card.
+    float power = 0;
 
     // Fills the face: icon in full colour at its home position; with a slot, the uses left and
     // the cost of the slot's next unit; with a saved card, its level.

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Text.h"
 #include "match/GameDesign.h"
+#include "progress/SaveLoadManager.h"
 
 namespace game {
 
@@ -11,17 +12,18 @@ void LevelTitle::Awake() {
     matchStateChanged_ = MatchManager::OnMatchStateChanged.Subscribe([this](State, State newState) {
         const MatchManager* match = MatchManager::Instance;
         if (newState != State::phasePreStart || !titleText || !match || !GameDesign::config) return;
-        titleText->SetText(Title(*GameDesign::config, match->currentWorld, match->currentMission));
+        // The saved count moves on only when the level is won, after its last phase started.
+        const int levelIndex =
+            SaveLoadManager::Instance ? SaveLoadManager::Instance->playerSave.levelIndex : 0;
+        titleText->SetText(
+            Title(*GameDesign::config, match->currentWorld, match->currentMission, levelIndex));
     });
 }
 
-std::string LevelTitle::Title(const GameDesignSO& design, int world, int mission) {
-    int number = mission + 1;
-    for (int w = 0; w < world && w < static_cast<int>(design.worlds.size()); ++w)
-        number += static_cast<int>(design.worlds[w].levels.size());
+std::string LevelTitle::Title(const GameDesignSO& design, int world, int mission, int levelIndex) {
     const bool boss = world >= 0 && world < static_cast<int>(design.worlds.size()) &&
                       mission == static_cast<int>(design.worlds[world].levels.size()) - 1;
-    return boss ? "Boss Level" : "Level " + std::to_string(number);
+    return boss ? "Boss Level" : "Level " + std::to_string(levelIndex + 1);
 }
 
 }  // namespace game

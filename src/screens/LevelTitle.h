@@ -1,6 +1,7 @@
 #pragma once
-// LevelTitle: the name of the level being played at the top of the match screen: "Level {n}"
-// counted across the worlds, or "Boss Level" for the last level of a world.
+// LevelTitle: the name of the level being played at the top of the match screen, by the same rule
+// as the main menu and the formation editor: "Level {n}" with n the number of levels won so far
+// plus one, or "Boss Level" for the last level of a world.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -22,8 +23,8 @@ public:
     void Awake() override;
     void OnDestroy() override { matchStateChanged_.Unsubscribe(); }
 
-    // "Level {n}" (n from 1, counted over every world) or "Boss Level".
-    static std::string Title(const GameDesignSO& design, int world, int mission);
+    // "Boss Level" when `mission` is the last level of `world`, else "Level {levelIndex + 1}".
+    static std::string Title(const GameDesignSO& design, int world, int mission, int levelIndex);
 
 private:
     engine::Subscription matchStateChanged_;

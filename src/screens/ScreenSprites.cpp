@@ -255,3 +255,204 @@ std::shared_ptr<engine::Sprite> Glow() {
 }
 
 }  // namespace game::ScreenSprites
+
+namespace game::ScreenSprites {
+
+namespace {
+
+// One tooth of a gear every 45 degrees around a ring with a hole.
+float GearShape(vec2 p) {
+    const vec2 c{48, 48};
+    const vec2 d = p - c;
+    const float r = glm::length(d);
+    const float a = std::atan2(d.y, d.x);
+    const float sector = std::numbers::pi_v<float> / 4;
+    const float local = a - sector * std::round(a / sector);
+    const vec2 q = r * vec2(std::cos(local), std::sin(local));
+    const float tooth = RoundedBox(q, {38, 0}, {9, 8}, 3);
+    const float body = r - 31;
+    return std::max(std::min(body, tooth), 13 - r);
+}
+
+float Speaker(vec2 p) {
+    return std::min(RoundedBox(p, {24, 48}, {11, 15}, 3),
+                    Polygon(p, {{30, 33}, {56, 12}, {56, 84}, {30, 63}}) - 1);
+}
+
+// An arc of the ring around (cx, cy) facing right, from -angle to +angle.
+float Wave(vec2 p, vec2 c, float radius, float angle, float width) {
+    const vec2 d = p - c;
+    const float ring = std::abs(glm::length(d) - radius) - width;
+    const float a = std::abs(std::atan2(d.y, d.x));
+    return a < angle ? ring : std::max(ring, (a - angle) * radius);
+}
+
+float Phone(vec2 p) {
+    const float body = RoundedBox(p, {48, 48}, {16, 28}, 6);
+    const float screen = RoundedBox(p, {48, 46}, {10, 19}, 2);
+    return std::max(body, -screen);
+}
+
+float Cross(vec2 p) {
+    return Segment(p, {18, 18}, {78, 78}, 6);
+}
+
+std::shared_ptr<engine::Sprite> Icon(const std::function<float(vec2)>& shape, bool crossed) {
+    const Color strike{0.90f, 0.22f, 0.20f, 1};
+    return Draw(96, 96, [shape, crossed, strike](vec2 p) {
+        const float d = shape(p);
+        if (!crossed) return Sample{d, kWhite};
+        const float cross = Cross(p);
+        // A gap around the red stroke keeps it readable over the white picture.
+        const float cut = std::max(d, -(cross - 5));
+        return cross < cut ? Sample{cross, strike} : Sample{cut, kWhite};
+    });
+}
+
+float SoundWaves(vec2 p) {
+    return std::min(Wave(p, {50, 48}, 16, 0.85f, 4.5f), Wave(p, {50, 48}, 30, 0.85f, 4.5f));
+}
+
+float Shakes(vec2 p) {
+    return std::min({Segment(p, {20, 34}, {20, 62}, 3), Segment(p, {10, 40}, {10, 56}, 3),
+                     Segment(p, {76, 34}, {76, 62}, 3), Segment(p, {86, 40}, {86, 56}, 3)});
+}
+
+struct MapColors {
+    Color ground, groundDark, road, water, deco;
+};
+
+MapColors ThemeColors(MapTheme theme) {
+    switch (theme) {
+        case MapTheme::Mountains:
+            return {{0.62f, 0.58f, 0.50f, 1},
+                    {0.48f, 0.45f, 0.40f, 1},
+                    {0.86f, 0.78f, 0.60f, 1},
+                    {0.55f, 0.72f, 0.86f, 1},
+                    {0.36f, 0.34f, 0.32f, 1}};
+        case MapTheme::Embers:
+            return {{0.42f, 0.22f, 0.18f, 1},
+                    {0.30f, 0.15f, 0.13f, 1},
+                    {0.80f, 0.64f, 0.45f, 1},
+                    {0.98f, 0.46f, 0.12f, 1},
+                    {0.20f, 0.10f, 0.09f, 1}};
+        case MapTheme::Meadow:
+            break;
+    }
+    return {{0.47f, 0.72f, 0.33f, 1},
+            {0.36f, 0.60f, 0.27f, 1},
+            {0.93f, 0.84f, 0.60f, 1},
+            {0.36f, 0.64f, 0.92f, 1},
+            {0.20f, 0.45f, 0.20f, 1}};
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Sprite> Gear() {
+    return Cached([] { return Draw(96, 96, [](vec2 p) { return Sample{GearShape(p), kWhite}; }); });
+}
+
+std::shared_ptr<engine::Sprite> SoundOn() {
+    return Cached([] {
+        return Icon(
+            [](vec2 p) { return std::min(Speaker(p + vec2(6, 0)), SoundWaves(p + vec2(-6, 0))); },
+            false);
+    });
+}
+
+std::shared_ptr<engine::Sprite> SoundOff() {
+    return Cached([] { return Icon([](vec2 p) { return Speaker(p + vec2(-6, 0)); }, true); });
+}
+
+std::shared_ptr<engine::Sprite> VibrationOn() {
+    return Cached([] { return Icon([](vec2 p) { return std::min(Phone(p), Shakes(p)); }, false); });
+}
+
+std::shared_ptr<engine::Sprite> VibrationOff() {
+    return Cached([] { return Icon(Phone, true); });
+}
+
+std::shared_ptr<engine::Sprite> Rays() {
+    return Cached([] {
+        return Draw(128, 128, [](vec2 p) {
+            const vec2 d = p - vec2(64);
+            const float r = glm::length(d) / 64;
+            const float a = std::atan2(d.y, d.x);
+            const float ray = 0.5f + 0.5f * std::cos(a * 12);
+            const float alpha = std::clamp(1 - r, 0.0f, 1.0f) * (0.35f + 0.65f * ray * ray);
+            return Sample{-1, Color(1, 0.95f, 0.7f, alpha)};
+        });
+    });
+}
+
+std::vector<std::shared_ptr<engine::Sprite>> LevelMaps(MapTheme theme, int levels) {
+    constexpr int kWidth = 360, kHeight = 216;
+    const MapColors colors = ThemeColors(theme);
+    // The road's spots: from the bottom left, winding up to the tower at the top right.
+    std::vector<vec2> spots;
+    for (int i = 0; i < levels; ++i) {
+        const float t = levels > 1 ? static_cast<float>(i) / (levels - 1) : 0.5f;
+        spots.push_back({40 + t * 270, 170 - t * 112 + 24 * std::sin(t * 7.5f)});
+    }
+    // Trees, rocks or embers at fixed places, kept off the road's spots.
+    std::vector<vec2> deco;
+    for (int k = 0; k < 18; ++k) {
+        const vec2 d{std::fmod(37.0f + k * 97.3f, kWidth), std::fmod(19.0f + k * 61.7f, kHeight)};
+        bool nearSpot = false;
+        for (const vec2& s : spots) nearSpot = nearSpot || glm::length(d - s) < 34;
+        if (!nearSpot) deco.push_back(d);
+    }
+    const Color edge{0.22f, 0.16f, 0.10f, 1};
+    // The ground and the road are the same on every picture: shaded once.
+    const Shader ground = [&](vec2 p) {
+        const float frame =
+            RoundedBox(p, {kWidth / 2.0f, kHeight / 2.0f}, {kWidth / 2.0f, kHeight / 2.0f}, 18);
+        Color c = std::sin(p.x * 0.035f + p.y * 0.05f) > 0.55f ? colors.groundDark : colors.ground;
+        if (Disc(p, {300, 180}, 30) + 6 * std::sin(p.x * 0.2f) < 0) c = colors.water;
+        for (const vec2& d : deco)
+            if (Disc(p, d, 9) < 0) c = colors.deco;
+        float road = 1e9f;
+        for (std::size_t i = 1; i < spots.size(); ++i)
+            road = std::min(road, Segment(p, spots[i - 1], spots[i], 6));
+        if (road < 0) c = colors.road;
+        if (frame > -5) c = edge;
+        return Sample{frame, c};
+    };
+    std::vector<Sample> base(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            base[static_cast<std::size_t>(y) * kWidth + x] = ground({x + 0.5f, y + 0.5f});
+
+    const Color won = kPlayerColor, locked{0.55f, 0.52f, 0.48f, 1};
+    std::vector<std::shared_ptr<engine::Sprite>> maps;
+    for (int current = 0; current < levels; ++current) {
+        auto sprite = Draw(kWidth, kHeight, [&](vec2 p) {
+            Sample s = base[static_cast<std::size_t>(p.y) * kWidth + static_cast<std::size_t>(p.x)];
+            for (int i = 0; i < levels; ++i) {
+                const vec2 at = spots[static_cast<std::size_t>(i)];
+                if (std::abs(p.x - at.x) > 22 || std::abs(p.y - at.y) > 22) continue;
+                const bool boss = i == levels - 1;
+                const float radius = i == current ? 17.0f : (boss ? 15.0f : 11.0f);
+                const float spot = Disc(p, at, radius);
+                if (spot < 3) s.color = edge;
+                if (spot < 0) s.color = i < current ? won : (i == current ? kGold : locked);
+                const float tower = Polygon(p, {{at.x - 8, at.y + 6},
+                                                {at.x - 8, at.y - 3},
+                                                {at.x - 4, at.y - 3},
+                                                {at.x - 4, at.y - 8},
+                                                {at.x + 4, at.y - 8},
+                                                {at.x + 4, at.y - 3},
+                                                {at.x + 8, at.y - 3},
+                                                {at.x + 8, at.y + 6}});
+                if (boss && i != current && tower < 0) s.color = kWhite;
+                if (i == current && Disc(p, at, 6) < 0) s.color = kWhite;
+            }
+            return s;
+        });
+        sprite->pixelsPerUnit = 0.4f;  // drawn at 900 x 540 UI units
+        maps.push_back(std::move(sprite));
+    }
+    return maps;
+}
+
+}  // namespace game::ScreenSprites

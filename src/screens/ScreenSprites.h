@@ -3,6 +3,7 @@
 // shared. White shapes are tinted by their Image's colour; the coin, gem and flags carry their own
 // colours. Edges are antialiased from signed distances, so they stay smooth when scaled.
 #include <memory>
+#include <vector>
 
 #include "engine/render/Color.h"
 
@@ -39,6 +40,20 @@ inline constexpr float kPointingHandTipX = 0.30f, kPointingHandTipY = 0.08f;
 
 // A soft white glow fading out from the centre.
 std::shared_ptr<engine::Sprite> Glow();
+
+// Menu pictures: a gear, a speaker with sound waves or crossed out, a phone shaking or crossed
+// out, and the bright rays behind a revealed card.
+std::shared_ptr<engine::Sprite> Gear();
+std::shared_ptr<engine::Sprite> SoundOn();
+std::shared_ptr<engine::Sprite> SoundOff();
+std::shared_ptr<engine::Sprite> VibrationOn();
+std::shared_ptr<engine::Sprite> VibrationOff();
+std::shared_ptr<engine::Sprite> Rays();
+// The map pictures of a world, one per level: a winding road through one spot per level, from
+// the first at the bottom left to the boss's tower at the top right. On picture L the spots
+// before L are won and spot L is marked as the level to play. Drawn fresh on every call.
+enum class MapTheme { Meadow, Mountains, Embers };
+std::vector<std::shared_ptr<engine::Sprite>> LevelMaps(MapTheme theme, int levels);
 
 // The factions' colours, shared with the world's materials.
 inline constexpr engine::Color kPlayerColor{0.16f, 0.45f, 0.95f, 1};

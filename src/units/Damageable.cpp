@@ -59,8 +59,8 @@ void Damageable::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
     visionRangeStat_ = std::make_unique<Stat>(stats.visionRange, growth);
     atkRangeStat_ = std::make_unique<Stat>(stats.atkRange, growth);
     atkRateStat_ = std::make_unique<Stat>(stats.atkRate, growth);
-    maxHealthStat_ = std::make_unique<Stat>(stats.health, strength);
-    atkStat_ = std::make_unique<Stat>(stats.atk, strength);
+    maxHealthStat_ = std::make_unique<Stat>(stats.health * cardLevelMultiplier, strength);
+    atkStat_ = std::make_unique<Stat>(stats.atk * cardLevelMultiplier, strength);
     maxHealthChanged_ = maxHealthStat_->OnChanged.Subscribe([this] { MaxHealthStatOnOnChanged(); });
 
     // The reset reports the health held before (the template's full health on a fresh entity).

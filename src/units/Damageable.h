@@ -41,10 +41,11 @@ public:
     inline static engine::Event<Damageable*> OnDamageableDie;
 
     // Stored with the template.
-    const UnitSO* data = nullptr;  // source of the base stats; required by Initialize
-    int level = 0;                 // merge level 0..2; replaced by Initialize
-    float statsMultiplier = 1;     // extra factor on every stat
-    float curHealth = 0;           // the template holds its full health
+    const UnitSO* data = nullptr;   // source of the base stats; required by Initialize
+    int level = 0;                  // merge level 0..2; replaced by Initialize
+    float statsMultiplier = 1;      // extra factor on every stat
+    float cardLevelMultiplier = 1;  // factor on base health and attack from the card's level
+    float curHealth = 0;            // the template holds its full health
     PlayerBrain playerBrain;
     OpponentBrain opponentBrain;
 

@@ -13,7 +13,7 @@ TEST_F(GameDesignTest, ReloadedSceneKeepsTheFirstDesignAndDropsItsOwnPublisher) 
     GameDesignSO other;
     other.worlds = design.worlds;
     engine::SceneManager::RegisterScene(0,
-                                        [&other] { BuildGameScene(other, {.startLevel = false}); });
+                                        [&other] { BuildGameScene(other, {.menus = false}); });
     engine::SceneManager::LoadScene(0);
     Step(2);
 

@@ -91,7 +91,7 @@ protected:
         stateLog_ = MatchManager::OnMatchStateChanged.Subscribe(
             [this](MatchState from, MatchState to) { states.emplace_back(from, to); });
         engine::SceneManager::ActiveScene().Construct(
-            [this] { BuildGameScene(design, {.startLevel = false}); });
+            [this] { BuildGameScene(design, {.menus = false}); });
         Step();
     }
 

@@ -72,7 +72,9 @@ void Canvas::UpdateLayout(int screenWidth, int screenHeight) {
         // and half as tall as the reference like the reference itself.
         const float logW = std::log2(w / referenceResolution.x);
         const float logH = std::log2(h / referenceResolution.y);
-        scale_ = std::exp2(logW + (logH - logW) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
+        scale_ = expand
+                     ? std::exp2(std::min(logW, logH))
+                     : std::exp2(logW + (logH - logW) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
         rect_->rootSize_ = glm::vec2(w, h) / scale_;
         // Written only on change, so a steady screen keeps the UI's world matrices cached.
         Transform& t = transform();

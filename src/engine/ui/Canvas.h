@@ -32,6 +32,10 @@ public:
     int sortingOrder = 0;
     glm::vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0.5f;
+    // Screen space: scale so the whole reference rectangle fits the screen (the canvas grows in
+    // the screen's longer direction) instead of blending by matchWidthOrHeight. Screens laid out
+    // in the reference rectangle then stay whole on any window shape.
+    bool expand = false;
 
     // Screen pixels per UI unit (screen space); 1 in world space.
     float scaleFactor() const;
