@@ -61,6 +61,11 @@ void Backdrop(Transform* parent) {
     top.raycastTarget = false;
 }
 
+// A frame of the reference size in the middle of the window.
+Transform* Body(Transform* parent) {
+    return &Element("Body", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 1920})->transform();
+}
+
 // A labelled button: its text centred, with a shadow.
 GameObject* LabelButton(const char* name, Transform* parent, vec2 anchor, vec2 position, vec2 size,
                         Color color, const char* label, float fontSize) {
@@ -308,14 +313,14 @@ void BuildMainMenu(Transform* canvas, GameSettings& settings, int maxLevels) {
 
     menu.worldNameText = &ShadowedText(
         Element("WorldName", t, {0.5f, 0}, {0.5f, 0}, {0, 210}, {1000, 120}), "", 100, kWhite);
-    GameObject* map = Element("Map", t, {0.5f, 0}, {0.5f, 0}, {0, 340}, {900, 540});
+    GameObject* map = Element("Map", body, {0.5f, 0}, {0.5f, 0}, {0, 340}, {900, 540});
     menu.mapImage = &AddImage(map, nullptr, kWhite);
     menu.mapImage->raycastTarget = false;
     menu.levelText = &ShadowedText(
         Element("LevelLabel", t, {0.5f, 0}, {0.5f, 0.5f}, {0, 1075}, {900, 130}), "", 110, kWhite);
 
-    BuildLevelDots(menu, t, maxLevels);
-    BuildShop(menu, t);
+    BuildLevelDots(menu, body, maxLevels);
+    BuildShop(menu, body);
     GameObject* play = LabelButton("MenuPlayButton", t, {0.5f, 1}, {0, -230}, {640, 200},
                                    kButtonGreen, "PLAY", 100);
     play->AddComponent<PulseAnimation>().peakScale = 1.03f;
@@ -332,13 +337,14 @@ void BuildFormationEditor(Transform* canvas) {
     Backdrop(&root->transform());
     Transform* t = &root->transform();
     FormationController& editor = root->AddComponent<FormationController>();
+    Transform* body = Body(t);
 
     editor.levelText = &ShadowedText(
-        Element("LevelLabel", t, {0.5f, 0}, {0.5f, 0}, {0, 50}, {900, 120}), "", 100, kWhite);
-    AddText(Element("Hint", t, {0.5f, 0}, {0.5f, 0}, {0, 170}, {1000, 70}),
+        Element("LevelLabel", body, {0.5f, 0}, {0.5f, 0}, {0, 50}, {900, 120}), "", 100, kWhite);
+    AddText(Element("Hint", body, {0.5f, 0}, {0.5f, 0}, {0, 170}, {1000, 70}),
             "Drag a card onto another to swap them", 44, {1, 1, 1, 0.85f}, false);
 
-    GameObject* army = Element("Army", t, {0.5f, 0}, {0.5f, 0}, {0, 260}, {1040, 520});
+    GameObject* army = Element("Army", body, {0.5f, 0}, {0.5f, 0}, {0, 260}, {1040, 520});
     Panel(army, ui::kPanelDark).raycastTarget = false;
     ShadowedText(Element("Title", &army->transform(), {0.5f, 0}, {0.5f, 0}, {0, 14}, {900, 70}),
                  "YOUR ARMY", 54, sprites::kGold);
@@ -349,12 +355,12 @@ void BuildFormationEditor(Transform* canvas) {
                 kCardSize);
     editor.formationCardsParent = &row->transform();
 
-    GameObject* reserve = Element("Reserve", t, {0.5f, 0}, {0.5f, 0}, {0, 810}, {1040, 890});
+    GameObject* reserve = Element("Reserve", body, {0.5f, 0}, {0.5f, 0}, {0, 810}, {1040, 890});
     Panel(reserve, ui::kPanelDark).raycastTarget = false;
     ShadowedText(Element("Title", &reserve->transform(), {0.5f, 0}, {0.5f, 0}, {0, 14}, {900, 70}),
                  "RESERVE", 54, kWhite);
     editor.deployFightersContainer = reserve;
-    GameObject* holders = Element("ReserveCards", t, {0.5f, 0}, {0.5f, 0}, {0, 895}, {1000, 680});
+    GameObject* holders = Element("ReserveCards", body, {0.5f, 0}, {0.5f, 0}, {0, 895}, {1000, 680});
     editor.deckCardsParent = &holders->transform();
     editor.reserveCellSize = {330, 340};
     editor.reserveHolderTemplate = ReserveHolderTemplate();

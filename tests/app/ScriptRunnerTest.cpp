@@ -46,14 +46,14 @@ TEST(ScriptRunnerTest, ExitStatusTellsMalformedFromFailedFromPassed) {
         const char* says;  // part of the output
     };
     const Case cases[] = {
-        {"passes", "frames 2\nexpect state == phasePreStart  # comment\n\nexpect grid.count == 0\n",
+        {"passes", "frames 2\nexpect state == menu  # comment\n\nexpect grid.count == 0\n",
          0, ""},
         {"unknown", "frames 2\njump 3\n", 2, "unknown.txt:2: unknown command 'jump'"},
         {"badnumber", "wait soon\n", 2, "badnumber.txt:1: 'soon' is not a number"},
         {"longwait", "wait 1e30\n", 2, "longwait.txt:1: wait takes"},
         {"badop", "expect coins =< 3\n", 2, "badop.txt:1:"},
         {"shortmove", "move cell 1 2 cell 3\n", 2, "shortmove.txt:1:"},
-        {"fails", "frames 2\nexpect coins > 100000\nexpect state != phasePreStart\nframes 1\n", 1,
+        {"fails", "frames 2\nexpect coins > 100000\nexpect state != menu\nframes 1\n", 1,
          "fails.txt:2: expect coins > 100000: actual"},
         {"nokey", "expect nothing.here == 1\n", 1, "nokey.txt:1: expect nothing.here"},
         {"noslot", "drag slot 7 cell 0 0\n", 1, "noslot.txt:1: there is no slot 7"},
