@@ -9,7 +9,6 @@
 #include "designdata/ContentPaths.h"
 #include "designdata/GameDesignLoader.h"
 #include "designdata/LevelTemplates.h"
-#include "scene/MenuScreensBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LineRenderer.h"
@@ -25,6 +24,7 @@
 #include "progress/SaveLoadManager.h"
 #include "scene/AudioSetup.h"
 #include "scene/BuildingTemplates.h"
+#include "scene/MenuScreensBuilder.h"
 #include "scene/ScreensBuilder.h"
 #include "scene/UnitTemplates.h"
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "audio/GameSettings.h"
-#include "scene/UiElements.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/render/Material.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/Sprites.h"
 #include "engine/ui/Text.h"
 #include "match/GameDesignSO.h"
+#include "scene/UiElements.h"
 #include "screens/ButtonAction.h"
 #include "screens/CardGraphics.h"
 #include "screens/FormationCard.h"
@@ -311,13 +311,17 @@ void BuildMainMenu(Transform* canvas, GameSettings& settings, int maxLevels) {
     GameSettings* s = &settings;
     OnClick(gear, [s] { s->OpenSettingsMenu(); });
 
+    // The middle of the screen keeps its reference layout, centred on taller or wider windows;
+    // the gems, the gear and PLAY stay at the window's edges.
+    Transform* body = Body(t);
     menu.worldNameText = &ShadowedText(
-        Element("WorldName", t, {0.5f, 0}, {0.5f, 0}, {0, 210}, {1000, 120}), "", 100, kWhite);
+        Element("WorldName", body, {0.5f, 0}, {0.5f, 0}, {0, 210}, {1000, 120}), "", 100, kWhite);
     GameObject* map = Element("Map", body, {0.5f, 0}, {0.5f, 0}, {0, 340}, {900, 540});
     menu.mapImage = &AddImage(map, nullptr, kWhite);
     menu.mapImage->raycastTarget = false;
-    menu.levelText = &ShadowedText(
-        Element("LevelLabel", t, {0.5f, 0}, {0.5f, 0.5f}, {0, 1075}, {900, 130}), "", 110, kWhite);
+    menu.levelText =
+        &ShadowedText(Element("LevelLabel", body, {0.5f, 0}, {0.5f, 0.5f}, {0, 1075}, {900, 130}),
+                      "", 110, kWhite);
 
     BuildLevelDots(menu, body, maxLevels);
     BuildShop(menu, body);
@@ -360,7 +364,8 @@ void BuildFormationEditor(Transform* canvas) {
     ShadowedText(Element("Title", &reserve->transform(), {0.5f, 0}, {0.5f, 0}, {0, 14}, {900, 70}),
                  "RESERVE", 54, kWhite);
     editor.deployFightersContainer = reserve;
-    GameObject* holders = Element("ReserveCards", body, {0.5f, 0}, {0.5f, 0}, {0, 895}, {1000, 680});
+    GameObject* holders =
+        Element("ReserveCards", body, {0.5f, 0}, {0.5f, 0}, {0, 895}, {1000, 680});
     editor.deckCardsParent = &holders->transform();
     editor.reserveCellSize = {330, 340};
     editor.reserveHolderTemplate = ReserveHolderTemplate();

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "audio/AudioData.h"
-#include "scene/UiElements.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
@@ -20,6 +19,7 @@
 #include "placement/Slot.h"
 #include "placement/SlotsController.h"
 #include "presentation/Billboard.h"
+#include "scene/UiElements.h"
 #include "screens/ButtonAction.h"
 #include "screens/CardGraphics.h"
 #include "screens/CoinsCounter.h"

@@ -2,12 +2,12 @@
 
 #include "audio/AudioData.h"
 #include "audio/ButtonSoundPlayer.h"
-#include "foundation/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "foundation/Registry.h"
 #include "screens/ScreenSprites.h"
 
 namespace game::ui {

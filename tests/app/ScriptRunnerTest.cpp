@@ -46,8 +46,7 @@ TEST(ScriptRunnerTest, ExitStatusTellsMalformedFromFailedFromPassed) {
         const char* says;  // part of the output
     };
     const Case cases[] = {
-        {"passes", "frames 2\nexpect state == menu  # comment\n\nexpect grid.count == 0\n",
-         0, ""},
+        {"passes", "frames 2\nexpect state == menu  # comment\n\nexpect grid.count == 0\n", 0, ""},
         {"unknown", "frames 2\njump 3\n", 2, "unknown.txt:2: unknown command 'jump'"},
         {"badnumber", "wait soon\n", 2, "badnumber.txt:1: 'soon' is not a number"},
         {"longwait", "wait 1e30\n", 2, "longwait.txt:1: wait takes"},

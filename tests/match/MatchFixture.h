@@ -88,10 +88,11 @@ protected:
         engine::DataFolder::Set(folder_);
         SetContentRoot(std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content");
         BuildDesign();
+        ExtendDesign();
         stateLog_ = MatchManager::OnMatchStateChanged.Subscribe(
             [this](MatchState from, MatchState to) { states.emplace_back(from, to); });
         engine::SceneManager::ActiveScene().Construct(
-            [this] { BuildGameScene(design, {.menus = false}); });
+            [this] { BuildGameScene(design, sceneOptions); });
         Step();
     }
 
@@ -120,6 +121,9 @@ protected:
         world.levels.push_back({LevelTemplate(&tower, {20, 40, 60}), 100, 20, nullptr});
         design.worlds.push_back(std::move(world));
     }
+
+    // Further cards or settings of a derived fixture, before the scene is built.
+    virtual void ExtendDesign() {}
 
     // Starts mission `mission` of world 0 and lets its first frame run.
     void StartLevel(int mission) {
@@ -166,6 +170,8 @@ protected:
 
     UnitSO knight, archer, giant, tower;
     GameDesignSO design;
+    // The match alone by default; a fixture of the menus sets it in its constructor.
+    GameSceneOptions sceneOptions{.menus = false};
     std::vector<std::pair<MatchState, MatchState>> states;
 
 private:

@@ -112,3 +112,30 @@ TEST_F(RectTransformTest, NestedCanvasIsLaidOutAsAnElement) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+
+// An expanding canvas keeps the whole reference rectangle on screen whatever the window's shape:
+// it scales by the tighter side and grows along the other.
+TEST_F(RectTransformTest, ExpandingCanvasFitsTheReferenceInAnyWindow) {
+    struct Case {
+        int width, height;
+        float scale;
+        glm::vec2 size;  // the canvas in UI units
+    };
+    for (const Case c :
+         {Case{540, 960, 0.5f, {1080, 1920}}, Case{720, 1560, 2.0f / 3, {1080, 2340}},
+          Case{768, 1024, 1024.0f / 1920, {1440, 1920}}}) {
+        Canvas& canvas = MakeCanvas(0.5f);
+        canvas.expand = true;
+        canvas.UpdateLayout(c.width, c.height);
+        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f) << c.width << "x" << c.height;
+        const Rect r = canvas.rectTransform().rect();
+        EXPECT_NEAR(r.width, c.size.x, 0.05f);
+        EXPECT_NEAR(r.height, c.size.y, 0.05f);
+    }
+}
+
+}  // namespace
