@@ -21,9 +21,6 @@ protected:
         ASSERT_TRUE(Editor().Shown());
         Step();  // the cards of an earlier opening are gone
     }
-    static FormationCard& Card(const char* name) {
-        return *engine::SceneManager::ActiveScene().Find(name)->GetComponent<FormationCard>();
-    }
     static engine::Transform* Holder(engine::Transform* area, int k) {
         return area->GetChild(static_cast<std::size_t>(k));
     }
@@ -90,17 +87,17 @@ TEST_F(FormationEditorTest, WobbleRunsWhileACardIsTheTarget) {
     Open(4);
     const glm::vec2 from = CentreOf("FormationCard2");
     const glm::vec2 to = CentreOf("ReserveCard0");
-    Press(from);
-    MoveTo(from, to);
+    Player().Press(from);
+    Player().MoveInSteps(to);
     Wait(0.1f);
     FormationCard& target = *Editor().deckCards[0];
     EXPECT_TRUE(target.rotationSeq.IsActive());
     EXPECT_NE(target.transform().LocalRotation(), glm::quat(1, 0, 0, 0));
     // Back home: the wobble stops and the card stands straight; the release swaps nothing.
-    MoveTo(to, from);
+    Player().MoveInSteps(from);
     EXPECT_FALSE(target.rotationSeq.IsActive());
     EXPECT_EQ(target.transform().LocalRotation(), glm::quat(1, 0, 0, 0));
-    Release(from);
+    Player().Release();
     EXPECT_EQ(Save().currentDeckIndexInCollection, (std::vector<std::int32_t>{0, 1, 2}));
     EXPECT_EQ(Editor().formationCards[2]->transform().Parent(),
               Holder(Editor().formationCardsParent, 2));

@@ -111,14 +111,13 @@ TEST_F(MainMenuTest, RevealClosesOnATapOnlyAfterItsAnimation) {
     Save().currency = 100;
     Menu().BuyCard();
     engine::GameObject& panel = Menu().newCardAnim->gameObject();
-    Press({270, 480});
-    Release({270, 480});
+    Player().Tap({270, 480});
     EXPECT_TRUE(panel.ActiveSelf());  // still revealing
     Wait(NewCardAnimationUI::RevealSeconds);
     EXPECT_TRUE(Menu().newCardAnim->tapToClose);
-    Press({270, 480});
+    Player().Press({270, 480});
     EXPECT_FALSE(panel.ActiveSelf());
-    Release({270, 480});
+    Player().Release();
 }
 
 TEST_F(MainMenuTest, LevelLabelsAndDots) {

@@ -8,8 +8,7 @@
 
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/AnalyticsClient.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
+#include "automation/PlayerDriver.h"
 #include "match/MatchFixture.h"
 #include "screens/FormationCard.h"
 #include "screens/FormationController.h"
@@ -53,20 +52,9 @@ protected:
             Save().currentCollectionList.emplace_back(design.allCards[k]->id);
     }
 
-    static glm::vec2 CentreOf(const char* name) {
-        engine::GameObject* go = engine::SceneManager::ActiveScene().Find(name);
-        EXPECT_NE(go, nullptr) << name;
-        if (!go) return {};
-        go->GetComponentInParent<engine::Canvas>()->UpdateLayout(engine::Screen::Width(),
-                                                                 engine::Screen::Height());
-        return go->GetComponent<engine::RectTransform>()->GetWorldRect().Center();
-    }
-    static void Click(const char* name) {
-        const glm::vec2 p = CentreOf(name);
-        Press(p);
-        Release(p);
-    }
-    static void DragUi(const char* from, const char* to) { Drag(CentreOf(from), CentreOf(to)); }
+    static glm::vec2 CentreOf(const char* name) { return PlayerDriver::ElementPoint(name); }
+    void Click(const char* name) { Player().Tap(CentreOf(name)); }
+    void DragUi(const char* from, const char* to) { Player().Drag(CentreOf(from), CentreOf(to)); }
 
     std::deque<UnitSO> extra;
 };
