@@ -52,7 +52,8 @@ for size in 16 32 48 64 128 256; do
   python3 "$root/tools/draw_icon.py" "$size" "$icon"
 done
 
-# Library dependencies as Debian computes them for the binary.
+# Library dependencies as Debian computes them for the binary. The window library and the GL
+# loader open libGL at run time, which the binary's links do not show: it is named by hand.
 shlibs=$(mktemp -d)
 trap 'rm -rf "$shlibs"' EXIT
 mkdir -p "$shlibs/debian"
@@ -68,7 +69,8 @@ Version: $version
 Architecture: $arch
 Maintainer: The Bannerfall developers <games@bannerfall.invalid>
 Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
-Depends: $depends, fonts-dejavu-core
+Depends: $depends, fonts-dejavu-core, libgl1
+Recommends: libgl1-mesa-dri
 Section: games
 Priority: optional
 Description: portrait strategy game of placing and merging an army
