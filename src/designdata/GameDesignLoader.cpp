@@ -72,6 +72,15 @@ WorldSO LoadWorld(const fs::path& root, const std::string& fileName) {
     return world;
 }
 
+// "#RRGGBB", opaque.
+engine::Color ParseColor(const JsonReader& r, const std::string& field, const std::string& text) {
+    const bool hex = text.size() == 7 && text[0] == '#' &&
+                     text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!hex) r.Fail(field, fmt::format("'{}' is not a colour written #RRGGBB", text));
+    return engine::ColorFromHex(
+        static_cast<std::uint32_t>(std::stoul(text.substr(1), nullptr, 16)));
+}
+
 }  // namespace
 
 void ReadCard(const JsonReader& r, const json& o, const std::string& p, UnitSO& card) {
@@ -79,6 +88,9 @@ void ReadCard(const JsonReader& r, const json& o, const std::string& p, UnitSO& 
     if (card.id.empty()) r.Fail(p + "id", "missing: every card needs a stable id");
     r.Read(o, "unitName", p + "unitName", card.unitName);
     r.ReadAsset(o, "icon", p + "icon", card.icon);
+    std::string accent;
+    r.Read(o, "accent", p + "accent", accent);
+    if (!accent.empty()) card.accent = ParseColor(r, p + "accent", accent);
     r.ReadAsset(o, "template", p + "template", card.template_);
     std::string attackType = "Melee";
     r.Read(o, "attackType", p + "attackType", attackType);
@@ -101,8 +113,8 @@ void ReadCard(const JsonReader& r, const json& o, const std::string& p, UnitSO& 
     }
     r.ReadAsset(o, "attackSFX", p + "attackSFX", card.attackSFX);
     r.WarnUnknown(o, p,
-                  {"id", "unitName", "icon", "template", "attackType", "stats", "projectilePool",
-                   "aoePool", "moneyDropProbability", "moneyDrop", "attackSFX"});
+                  {"id", "unitName", "icon", "accent", "template", "attackType", "stats",
+                   "projectilePool", "aoePool", "moneyDropProbability", "moneyDrop", "attackSFX"});
 }
 
 std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {

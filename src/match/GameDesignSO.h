@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/ObjectTemplate.h"
+#include "engine/render/Color.h"
 #include "foundation/Range.h"
 
 namespace engine {
@@ -59,6 +60,9 @@ struct UnitSO {
     std::string id;  // key in saved records; unique among allCards, stable across versions
     std::string unitName;
     std::shared_ptr<engine::Sprite> icon;
+    // The card's own colour on its face (name ribbon, badge ring), so cards tell apart at a
+    // glance; alpha 0 when not authored (the face then uses its role's colour).
+    engine::Color accent{0, 0, 0, 0};
     // One unit group: a root whose active descendants carry the Unit components, possibly one
     // arrangement of units per merge level.
     engine::ObjectTemplate template_;
@@ -70,6 +74,14 @@ struct UnitSO {
     RangeInt moneyDrop{5, 10};       // max excluded: 5 to 9
     const AudioData* attackSFX = nullptr;
 };
+
+// What a card does in a fight, as its face shows it: hits up close, shoots from afar, or strikes
+// everything in a spot.
+enum class CardRole { Melee, Ranged, Area };
+inline CardRole RoleOf(const UnitSO& card) {
+    if (card.stats.isAreaAtk) return CardRole::Area;
+    return card.attackType == AttackType::Ranged ? CardRole::Ranged : CardRole::Melee;
+}
 
 // Settings of the upgrade phase between two phases. Only upgradePopupAppearDelay is read: no
 // match state enters the upgrade phase.

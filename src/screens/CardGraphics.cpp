@@ -4,22 +4,38 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "match/GameDesign.h"
 #include "match/GameDesignSO.h"
 #include "match/MatchManager.h"
 #include "placement/Slot.h"
 #include "progress/UnitSave.h"
+#include "screens/ScreenSprites.h"
 
 namespace game {
 
 void CardGraphics::SetupGraphics(const Slot* slot, const UnitSO& unitSO, int usagesLeft,
                                  const UnitSave* unitSave) {
+    if (nameText) {
+        // Long names shrink to the ribbon rather than wrap onto a second line.
+        if (nameTextSize <= 0) nameTextSize = nameText->fontSize;
+        nameText->fontSize = nameTextSize;
+        nameText->SetText(unitSO.unitName);
+        const float width = nameText->rectTransform().rect().width;
+        const float wanted = nameText->PreferredSize().x;
+        if (width > 0 && wanted > width) nameText->fontSize = nameTextSize * width / wanted;
+    }
+    if (roleImage) roleImage->SetSprite(ScreenSprites::RoleMark(RoleOf(unitSO)));
+    const engine::Color accent = AccentOf(unitSO);
+    for (engine::Image* image : accentImages)
+        if (image) image->SetColor(accent);
     if (icon) {
         icon->SetSprite(unitSO.icon);
         icon->SetMaterial(nullptr);
         icon->transform().SetLocalPosition(glm::vec3{0});
     }
+    if (usageCostText) usageCostText->SetColor(usageCostColor);
     if (levelGraphics) levelGraphics->SetActive(false);
     if (cooldownImage) cooldownImage->SetFillAmount(0);
     if (slot) {
@@ -55,6 +71,20 @@ void CardGraphics::SetupForFormation() {
 
 void CardGraphics::SetGreyscaleColor(bool isGrayscale) {
     if (icon) icon->SetMaterial(isGrayscale ? uiGrayscaleMat : nullptr);
+    if (usageCostText) usageCostText->SetColor(isGrayscale ? usageCostGreyColor : usageCostColor);
+}
+
+engine::Color CardGraphics::AccentOf(const UnitSO& unitSO) {
+    if (unitSO.accent.a > 0) return unitSO.accent;
+    switch (RoleOf(unitSO)) {
+        case CardRole::Ranged:
+            return {0.25f, 0.64f, 0.30f, 1};
+        case CardRole::Area:
+            return {0.56f, 0.27f, 0.68f, 1};
+        case CardRole::Melee:
+            break;
+    }
+    return {0.85f, 0.51f, 0.17f, 1};
 }
 
 }  // namespace game

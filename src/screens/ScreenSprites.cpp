@@ -244,6 +244,34 @@ std::shared_ptr<engine::Sprite> PointingHand() {
     });
 }
 
+std::shared_ptr<engine::Sprite> RoleMark(CardRole role) {
+    static std::shared_ptr<engine::Sprite> sprites[3];
+    std::shared_ptr<engine::Sprite>& sprite = sprites[static_cast<int>(role)];
+    if (sprite) return sprite;
+    sprite = Draw(128, 128, [role](vec2 p) {
+        switch (role) {
+            case CardRole::Melee:
+                return Sample{EmblemShape(Emblem::Sword, p) - 2, kWhite};
+            case CardRole::Ranged: {
+                const float arrow = std::min(Segment(p, {22, 64}, {100, 64}, 4),
+                                             Polygon(p, {{112, 64}, {92, 50}, {92, 78}}));
+                return Sample{std::min(EmblemShape(Emblem::Bow, p) - 1, arrow), kWhite};
+            }
+            case CardRole::Area: {
+                float d = std::min(Disc(p, {64, 64}, 16), std::abs(Disc(p, {64, 64}, 34)) - 5);
+                for (int i = 0; i < 8; ++i) {
+                    const float a = i * std::numbers::pi_v<float> / 4;
+                    const vec2 dir(std::cos(a), std::sin(a));
+                    d = std::min(d, Segment(p, vec2(64) + dir * 46.0f, vec2(64) + dir * 58.0f, 5));
+                }
+                return Sample{d, kWhite};
+            }
+        }
+        return Sample{1, kWhite};
+    });
+    return sprite;
+}
+
 std::shared_ptr<engine::Sprite> Glow() {
     return Cached([] {
         return Draw(64, 64, [](vec2 p) {

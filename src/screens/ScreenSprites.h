@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Color.h"
+#include "match/GameDesignSO.h"
 
 namespace engine {
 struct Sprite;
@@ -37,6 +38,10 @@ std::shared_ptr<engine::Sprite> CardEmblem(Emblem emblem);
 // is where the hand's pivot goes so that positioning the hand places the fingertip.
 std::shared_ptr<engine::Sprite> PointingHand();
 inline constexpr float kPointingHandTipX = 0.30f, kPointingHandTipY = 0.08f;
+
+// A card's role mark in white, to sit on a dark badge: a sword (melee), a bow with its arrow
+// (ranged), a burst (area).
+std::shared_ptr<engine::Sprite> RoleMark(CardRole role);
 
 // A soft white glow fading out from the centre.
 std::shared_ptr<engine::Sprite> Glow();

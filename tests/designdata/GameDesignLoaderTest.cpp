@@ -43,7 +43,7 @@ protected:
               R"({"allCards": ["a", "b", "c"], "startingDeck": ["a", "b", "c"], "firstNewCard": "b",
                   "unitCostIncrement": 15, "worlds": ["w1"]})");
         Write("cards/a.json", R"({"id": "card-a", "template": "Group"})");
-        Write("cards/c.json", R"({"id": "card-c", "template": "Group"})");
+        Write("cards/c.json", R"({"id": "card-c", "template": "Group", "accent": "#3366cc"})");
         Write("cards/b.json",
               R"({"id": "card-b", "template": "Group", "attackType": "Ranged",
                   "stats": {"atk": 7, "visionRange": 4, "atkRange": 6},
@@ -104,6 +104,8 @@ TEST_F(GameDesignLoaderTest, AbsentFieldsKeepTheDefaultsAndReferencesResolve) {
     EXPECT_EQ(a.moneyDrop.max, 10);
     EXPECT_FLOAT_EQ(a.moneyDropProbability, 1);
     EXPECT_EQ(a.template_.Name(), "Group");
+    EXPECT_EQ(a.accent.a, 0) << "no accent authored";
+    EXPECT_EQ(d.allCards[2]->accent, engine::ColorFromHex(0x3366cc));
 
     const UnitSO& b = *d.allCards[1];
     EXPECT_EQ(b.attackType, AttackType::Ranged);
@@ -142,6 +144,8 @@ TEST_F(GameDesignLoaderTest, BadDataStopsWithOneLineNamingFileAndField) {
         {"cards/a.json", R"({"id": "card-a", "template": "Nope"})",
          "cards/a.json: template: unknown name 'Nope'"},
         {"cards/a.json", R"({"template": "Group"})", "cards/a.json: id: missing"},
+        {"cards/a.json", R"({"id": "card-a", "template": "Group", "accent": "red"})",
+         "cards/a.json: accent: 'red' is not a colour written #RRGGBB"},
         {"game_design.json", R"({"allCards": ["a", "a"], "worlds": ["w1"]})",
          "game_design.json: allCards[1]: card 'a' listed twice"},
         {"game_design.json", R"({"allCards": ["a"], "startingDeck": ["zz"], "worlds": ["w1"]})",

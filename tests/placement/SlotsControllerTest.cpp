@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "match/MatchFixture.h"
 #include "screens/CardGraphics.h"
+#include "screens/ScreenSprites.h"
 
 namespace game::testing {
 namespace {
@@ -19,7 +20,15 @@ protected:
         Step(5);
     }
     static Slot& SlotAt(int k) { return *Bar().Slots()[static_cast<std::size_t>(k)]; }
-    static bool Grey(int k) { return SlotAt(k).CardGraphics()->icon->material() != nullptr; }
+    // The art greys and the price loses its gold together.
+    static bool Grey(int k) {
+        const CardGraphics& face = *SlotAt(k).CardGraphics();
+        const bool iconGrey = face.icon->material() != nullptr;
+        const bool priceGrey = face.usageCostText->color() == face.usageCostGreyColor;
+        EXPECT_EQ(iconGrey, priceGrey) << "slot " << k;
+        EXPECT_EQ(priceGrey, face.usageCostText->color() != face.usageCostColor) << "slot " << k;
+        return iconGrey;
+    }
 };
 
 TEST_F(SlotsControllerTest, DraggingACardOntoAFreeCellBuysAndPlacesIt) {
@@ -198,6 +207,32 @@ TEST_F(SlotsControllerTest, CardFacesShowUsesUnlessNegativeAndTheNextPrice) {
     EXPECT_EQ(archerFace.usagesLeftText->text(), "x3");
     EXPECT_EQ(archerFace.usageCostText->text(), "20");
     EXPECT_EQ(knightFace.usageCostText->text(), "10");
+}
+
+// Every face names its card and marks its role; the accent is the card's own, or its role's.
+TEST_F(SlotsControllerTest, CardFacesNameTheCardAndMarkItsRole) {
+    knight.unitName = "Knight";
+    archer.unitName = "Archer";
+    archer.attackType = AttackType::Ranged;
+    giant.unitName = "Giant";
+    giant.stats.isAreaAtk = true;
+    knight.accent = {0.1f, 0.2f, 0.3f, 1};
+    Match().PlayPhase();
+    KillBuilding(0);  // phaseEnded fills the slots again
+    const struct {
+        const char* name;
+        CardRole role;
+    } expected[] = {
+        {"Knight", CardRole::Melee}, {"Archer", CardRole::Ranged}, {"Giant", CardRole::Area}};
+    for (int k = 0; k < 3; ++k) {
+        const CardGraphics& face = *SlotAt(k).CardGraphics();
+        EXPECT_EQ(face.nameText->text(), expected[k].name);
+        EXPECT_EQ(face.roleImage->sprite(), ScreenSprites::RoleMark(expected[k].role));
+        ASSERT_FALSE(face.accentImages.empty());
+        EXPECT_EQ(face.accentImages[0]->color(), CardGraphics::AccentOf(*SlotAt(k).UnitData()));
+    }
+    EXPECT_EQ(SlotAt(0).CardGraphics()->accentImages[0]->color(), knight.accent);
+    EXPECT_NE(CardGraphics::AccentOf(archer), CardGraphics::AccentOf(giant));
 }
 
 }  // namespace
