@@ -136,11 +136,18 @@ ordered_json Units() {
     ordered_json units = ordered_json::array();
     for (const Unit* unit : FightingUnits()) {
         const UnitState* current = unit->StateMachine().CurrentState();
-        units.push_back({{"faction", unit->Faction() == Faction::Player ? "Player" : "Opponent"},
-                         {"card", unit->Data() ? unit->Data()->id : ""},
-                         {"level", unit->Level()},
-                         {"state", current ? current->ToString() : ""},
-                         {"health", unit->CurHealth()}});
+        const glm::vec3 position = unit->transform().Position();
+        ordered_json entry = {
+            {"faction", unit->Faction() == Faction::Player ? "Player" : "Opponent"},
+            {"card", unit->Data() ? unit->Data()->id : ""},
+            {"level", unit->Level()},
+            {"state", current ? current->ToString() : ""},
+            {"health", unit->CurHealth()},
+            {"x", position.x},
+            {"z", position.z}};
+        // Guards: how far they stand from their post.
+        if (unit->Post()) entry["fromPost"] = unit->DistanceFromPost();
+        units.push_back(std::move(entry));
     }
     return units;
 }
