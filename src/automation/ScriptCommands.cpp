@@ -117,6 +117,11 @@ const ScriptCommand kCommands[] = {
          c.driver.Drag(PlayerDriver::SlotPoint(a.Int("K")),
                        PlayerDriver::CellPoint(a.Int("I"), a.Int("J")));
      }},
+    {"drag", "ui NAME:word ui NAME2:word", nullptr,
+     [](ScriptContext& c, const ScriptArgs& a) {
+         c.driver.Drag(PlayerDriver::ElementPoint(a.Word("NAME")),
+                       PlayerDriver::ElementPoint(a.Word("NAME2")));
+     }},
     {"tap", "slot K:int", nullptr,
      [](ScriptContext& c, const ScriptArgs& a) {
          c.driver.Tap(PlayerDriver::SlotPoint(a.Int("K")));

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioManager.h"
+#include "audio/GameSettings.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
@@ -16,6 +19,11 @@
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
+#include "screens/FormationCard.h"
+#include "screens/FormationController.h"
+#include "screens/MainMenuUI.h"
+#include "screens/NewCardAnimationUI.h"
+#include "screens/ProgBarElementUI.h"
 #include "screens/TutorialUI.h"
 #include "tutorials/VirtualHand.h"
 #include "units/Unit.h"
@@ -107,11 +115,17 @@ ordered_json Save() {
     ordered_json deck = ordered_json::array();
     for (std::size_t k = 0; k < p.currentDeckIndexInCollection.size(); ++k)
         deck.push_back(p.GetDeckUnitSave(static_cast<int>(k)).UnitSOId());
+    ordered_json collection = ordered_json::array();
+    for (const UnitSave& card : p.currentCollectionList)
+        collection.push_back({{"id", card.UnitSOId()}, {"level", card.level}});
     return {{"currency", p.currency},
             {"levelIndex", p.levelIndex},
             {"worldIndex", p.worldIndex},
             {"missionIndex", p.missionIndex},
-            {"deck", deck}};
+            {"deck", deck},
+            {"cardPurchased", p.cardPurchased},
+            {"collection", collection},
+            {"formationSwapTutorial", p.formationSwapTutorial}};
 }
 
 // Every initialized unit of both sides, in scene order.
@@ -164,6 +178,100 @@ ordered_json Tutorial() {
             {"handY", at.y}};
 }
 
+// The card of each slot of the bar, from the left.
+ordered_json SlotCards() {
+    ordered_json cards = ordered_json::array();
+    if (const SlotsController* bar = Bar())
+        for (const Slot* slot : bar->Slots())
+            cards.push_back(slot->UnitData() ? slot->UnitData()->id : "");
+    return cards;
+}
+
+// Which screen the player sees: the main menu, the formation editor, or the match.
+ordered_json Screen() {
+    if (MainMenuUI::Instance && MainMenuUI::Instance->gameObject().ActiveInHierarchy())
+        return "mainMenu";
+    if (FormationController::Instance && FormationController::Instance->Shown()) return "formation";
+    return "match";
+}
+
+const GameSettings* Settings() {
+    return engine::SceneManager::ActiveScene().FindObjectOfType<GameSettings>(true);
+}
+
+ordered_json SettingsOpen() {
+    const GameSettings* settings = Settings();
+    return settings && settings->MenuOpen();
+}
+
+// What the main menu shows; its level dots as "won", "current" or "locked".
+ordered_json Menu() {
+    const MainMenuUI* menu = MainMenuUI::Instance;
+    if (!menu) return nullptr;
+    ordered_json dots = ordered_json::array();
+    if (menu->progBar)
+        for (std::size_t k = 0; k < menu->progBar->ChildCount(); ++k) {
+            const auto* dot =
+                menu->progBar->GetChild(k)->gameObject().GetComponent<ProgBarElementUI>();
+            if (!dot || !dot->gameObject().ActiveSelf()) continue;
+            dots.push_back(dot->fill && dot->fill->ActiveSelf()                 ? "won"
+                           : dot->fillCurrent && dot->fillCurrent->ActiveSelf() ? "current"
+                                                                                : "locked");
+        }
+    auto text = [](const engine::Text* label) { return label ? label->text() : std::string(); };
+    return {{"levelLabel", text(menu->levelText)},
+            {"worldName", text(menu->worldNameText)},
+            {"currency", menu->save ? menu->save->currency : 0},
+            {"cardCost", menu->CurrentCardCost()},
+            {"buyAffordable", menu->CardAffordable()},
+            {"dots", dots}};
+}
+
+// The reveal panel of a bought card.
+ordered_json Reveal() {
+    const NewCardAnimationUI* reveal =
+        MainMenuUI::Instance ? MainMenuUI::Instance->newCardAnim : nullptr;
+    const bool shown = reveal && reveal->gameObject().ActiveInHierarchy();
+    const engine::Text* fromTo = reveal ? reveal->fromToLevelText : nullptr;
+    return {{"shown", shown},
+            {"title", shown && reveal->afterCardText ? reveal->afterCardText->text() : ""},
+            {"fromTo", shown && fromTo && fromTo->gameObject().ActiveSelf() ? fromTo->text() : ""},
+            {"card", shown && reveal->ShownCard() ? reveal->ShownCard()->id : ""}};
+}
+
+ordered_json CardIds(const std::vector<FormationCard*>& cards) {
+    ordered_json ids = ordered_json::array();
+    for (const FormationCard* card : cards)
+        ids.push_back(card->UnitData() ? card->UnitData()->id : "");
+    return ids;
+}
+
+ordered_json Formation() {
+    const FormationController* editor = FormationController::Instance;
+    return editor ? CardIds(editor->formationCards) : ordered_json::array();
+}
+
+ordered_json Reserve() {
+    const FormationController* editor = FormationController::Instance;
+    return editor ? CardIds(editor->deckCards) : ordered_json::array();
+}
+
+// The mixer's master volume in decibels: 0 with sound on, -80 with it off.
+ordered_json MasterVolumeDb() {
+    float db = 0;
+    const AudioManager* audio = AudioManager::Instance;
+    if (!audio || !audio->audioMixer ||
+        !audio->audioMixer->GetFloat(AudioManager::MasterVolume, db))
+        return nullptr;
+    return db;
+}
+
+ordered_json SettingsRecord() {
+    const SaveLoadManager* save = SaveLoadManager::Instance;
+    if (!save) return nullptr;
+    return {{"sfx", save->settingsSave.sfx}, {"vibration", save->settingsSave.vibration}};
+}
+
 // Every key of the dump, in the order printed: its name and the function that reads it.
 struct DumpKey {
     const char* name;
@@ -184,6 +292,15 @@ const DumpKey kDumpKeys[] = {
     {"playerUnitsAlive", [] { return ordered_json(AliveOf(Faction::Player)); }},
     {"units", Units},
     {"tutorial", Tutorial},
+    {"slotCards", SlotCards},
+    {"screen", Screen},
+    {"settingsOpen", SettingsOpen},
+    {"menu", Menu},
+    {"reveal", Reveal},
+    {"formation", Formation},
+    {"reserve", Reserve},
+    {"masterVolumeDb", MasterVolumeDb},
+    {"settings", SettingsRecord},
 };
 
 }  // namespace
