@@ -7,8 +7,6 @@
 #include "audio/GameSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTemplate.h"
-#include "engine/render/Material.h"
-#include "engine/render/Shader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -91,40 +89,29 @@ Text& GemCounter(Transform* parent, vec2 anchor, vec2 pivot, vec2 position) {
 
 // --- card face, shared by the formation and reveal cards -------------------------------------
 
-CardGraphics& CardFace(GameObject* card) {
-    Panel(card, kCardEdge);  // catches the pointer for the drag
-    Panel(Stretched("Face", &card->transform(), 10), kCardFace).raycastTarget = false;
-    CardGraphics& face = card->AddComponent<CardGraphics>();
-    GameObject* icon =
-        Element("Icon", &card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {250, 250});
-    face.icon = &AddImage(icon, nullptr, kWhite);
-    face.icon->raycastTarget = false;
-    face.uiGrayscaleMat =
-        std::make_shared<engine::Material>(engine::Shader::Get(engine::ShaderKind::UIGreyscale));
+// The formation card: the shared face with the card's power and level along the bottom.
+void PowerAndLevel(CardGraphics& face, GameObject* card) {
+    GameObject* level = Element("Level", &card->transform(), {0, 1}, {0, 1}, {14, -14}, {104, 62});
+    Panel(level, kButtonBlue).raycastTarget = false;
+    face.levelText = &AddText(Stretched("Text", &level->transform()), "", 38, kWhite);
+    face.levelGraphics = level;
 
-    GameObject* power =
-        Element("Power", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0, -14}, {240, 74});
+    GameObject* power = Element("Power", &card->transform(), {1, 1}, {1, 1}, {-14, -14}, {160, 62});
     Panel(power, {0.12f, 0.10f, 0.08f, 0.9f}).raycastTarget = false;
-    AddImage(Element("Fist", &power->transform(), {0, 0.5f}, {0, 0.5f}, {10, 0}, {56, 56}),
+    AddImage(Element("Star", &power->transform(), {0, 0.5f}, {0, 0.5f}, {6, 0}, {50, 50}),
              sprites::Star(), sprites::kGold)
         .raycastTarget = false;
     face.powerText =
-        &AddText(Element("Text", &power->transform(), {0, 0.5f}, {0, 0.5f}, {74, 0}, {156, 66}), "",
-                 50, kWhite);
+        &AddText(Element("Text", &power->transform(), {0, 0.5f}, {0, 0.5f}, {56, 0}, {100, 58}), "",
+                 44, kWhite);
     face.powerGraphics = power;
-
-    GameObject* level = Element("Level", &card->transform(), {0, 0}, {0, 0}, {12, 12}, {130, 62});
-    Panel(level, kButtonBlue).raycastTarget = false;
-    face.levelText = &AddText(Stretched("Text", &level->transform()), "", 40, kWhite);
-    face.levelGraphics = level;
-    return face;
 }
 
 engine::ObjectTemplate FormationCardTemplate() {
     return engine::ObjectTemplate("FormationCard", [] {
         GameObject* card = GameObject::Create("FormationCard");
         card->AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kCardSize);
-        CardFace(card);
+        PowerAndLevel(CardFace(card, 6), card);
         card->AddComponent<FormationCard>();
         return card;
     });

@@ -5,8 +5,6 @@
 #include "audio/AudioData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Material.h"
-#include "engine/render/Shader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -166,41 +164,7 @@ GameObject* BuildSlot(Transform* container, int index, float x) {
     GameObject* slot =
         Element(name.c_str(), container, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {300, 320});
     // The face catches the pointer so drags that start on a card reach the bar.
-    Panel(slot, kCardEdge);
-    GameObject* face = Stretched("Face", &slot->transform(), 8);
-    Panel(face, kCardFace).raycastTarget = false;
-
-    CardGraphics& card = slot->AddComponent<CardGraphics>();
-    // The icon's holder is its home: the icon sits at the holder's origin when not dragged.
-    GameObject* iconHome =
-        Element("IconHome", &slot->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 12}, {210, 210});
-    GameObject* icon =
-        Element("Icon", &iconHome->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {210, 210});
-    card.icon = &AddImage(icon, nullptr, kWhite);
-    card.icon->raycastTarget = false;
-    card.uiGrayscaleMat =
-        std::make_shared<engine::Material>(engine::Shader::Get(engine::ShaderKind::UIGreyscale));
-
-    // The name on a ribbon of the card's accent, with the role mark on a dark badge at its left.
-    GameObject* ribbon =
-        Element("NameRibbon", &slot->transform(), {0.5f, 0}, {0.5f, 0}, {0, 8}, {284, 66});
-    Image& ribbonImage = Panel(ribbon, kWhite);
-    ribbonImage.raycastTarget = false;
-    card.accentImages.push_back(&ribbonImage);
-    card.nameText =
-        &AddText(Element("Name", &ribbon->transform(), {0, 0.5f}, {0, 0.5f}, {78, 0}, {198, 60}),
-                 "", 38, kWhite);
-    card.nameText->wrap = false;
-    GameObject* badge =
-        Element("RoleBadge", &slot->transform(), {0, 0}, {0.5f, 0.5f}, {40, 40}, {88, 88});
-    Image& badgeRing = AddImage(badge, sprites::Circle(), kWhite);
-    badgeRing.raycastTarget = false;
-    card.accentImages.push_back(&badgeRing);
-    GameObject* badgeInner = Stretched("Inner", &badge->transform(), 7);
-    AddImage(badgeInner, sprites::Circle(), {0.12f, 0.10f, 0.08f, 1}).raycastTarget = false;
-    GameObject* mark = Stretched("Mark", &badgeInner->transform(), 10);
-    card.roleImage = &AddImage(mark, nullptr, kWhite);
-    card.roleImage->raycastTarget = false;
+    CardGraphics& card = CardFace(slot, 12);
 
     GameObject* cost =
         Element("Cost", &slot->transform(), {0.5f, 1}, {0.5f, 0.5f}, {0, -4}, {210, 78});

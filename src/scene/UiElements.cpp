@@ -3,11 +3,14 @@
 #include "audio/AudioData.h"
 #include "audio/ButtonSoundPlayer.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/Registry.h"
+#include "screens/CardGraphics.h"
 #include "screens/ScreenSprites.h"
 
 namespace game::ui {
@@ -61,6 +64,46 @@ Text& ShadowedText(GameObject* go, std::string text, float size, Color color) {
     AddText(shadow, text, size, {0, 0, 0, 0.55f});
     GameObject* front = Stretched("Label", &go->transform());
     return AddText(front, std::move(text), size, color);
+}
+
+CardGraphics& CardFace(GameObject* slot, float iconY) {
+    namespace sprites = ScreenSprites;
+    Panel(slot, kCardEdge);
+    GameObject* face = Stretched("Face", &slot->transform(), 8);
+    Panel(face, kCardFace).raycastTarget = false;
+
+    CardGraphics& card = slot->AddComponent<CardGraphics>();
+    // The icon's holder is its home: the icon sits at the holder's origin when not dragged.
+    GameObject* iconHome =
+        Element("IconHome", &slot->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, iconY}, {210, 210});
+    GameObject* icon =
+        Element("Icon", &iconHome->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {210, 210});
+    card.icon = &AddImage(icon, nullptr, kWhite);
+    card.icon->raycastTarget = false;
+    card.uiGrayscaleMat =
+        std::make_shared<engine::Material>(engine::Shader::Get(engine::ShaderKind::UIGreyscale));
+
+    // The name on a ribbon of the card's accent, with the role mark on a dark badge at its left.
+    GameObject* ribbon =
+        Element("NameRibbon", &slot->transform(), {0.5f, 0}, {0.5f, 0}, {0, 8}, {284, 66});
+    Image& ribbonImage = Panel(ribbon, kWhite);
+    ribbonImage.raycastTarget = false;
+    card.accentImages.push_back(&ribbonImage);
+    card.nameText =
+        &AddText(Element("Name", &ribbon->transform(), {0, 0.5f}, {0, 0.5f}, {78, 0}, {198, 60}),
+                 "", 38, kWhite);
+    card.nameText->wrap = false;
+    GameObject* badge =
+        Element("RoleBadge", &slot->transform(), {0, 0}, {0.5f, 0.5f}, {40, 40}, {88, 88});
+    Image& badgeRing = AddImage(badge, sprites::Circle(), kWhite);
+    badgeRing.raycastTarget = false;
+    card.accentImages.push_back(&badgeRing);
+    GameObject* badgeInner = Stretched("Inner", &badge->transform(), 7);
+    AddImage(badgeInner, sprites::Circle(), {0.12f, 0.10f, 0.08f, 1}).raycastTarget = false;
+    GameObject* mark = Stretched("Mark", &badgeInner->transform(), 10);
+    card.roleImage = &AddImage(mark, nullptr, kWhite);
+    card.roleImage->raycastTarget = false;
+    return card;
 }
 
 const AudioData* SoundCue(const char* name) {

@@ -19,7 +19,8 @@ struct Sprite;
 
 namespace game {
 class AudioData;
-}
+class CardGraphics;
+}  // namespace game
 
 namespace game::ui {
 
@@ -45,6 +46,12 @@ engine::Text& AddText(engine::GameObject* go, std::string text, float size, engi
 // A label with a soft dark copy behind it, so white text reads over bright pictures.
 engine::Text& ShadowedText(engine::GameObject* go, std::string text, float size,
                            engine::Color color);
+// The card face shared by the slot bar and the formation editor on `card` (a UI element whose
+// frame catches the pointer): frame, the icon in its home (centred `iconY` below the middle),
+// the name on a ribbon of the card's accent along the top and the role mark on a badge at its
+// left. The caller adds what its card shows besides (price and uses, or power and level).
+CardGraphics& CardFace(engine::GameObject* card, float iconY);
+
 // The registered sound cue of that name, or none.
 const AudioData* SoundCue(const char* name);
 // A rounded button that clicks audibly.
