@@ -30,6 +30,7 @@
 #include "screens/TutorialUI.h"
 #include "screens/UnitCoinsObtained.h"
 #include "screens/UnitStarsUI.h"
+#include "tutorials/MenuTutorialManager.h"
 #include "tutorials/TutorialManager.h"
 #include "tutorials/VideoHand.h"
 #include "tutorials/VirtualHand.h"
@@ -279,6 +280,7 @@ void BuildTutorialOverlay() {
     virtualHand.tap = tap->GetComponent<RectTransform>();
 
     GameObject::Create("TutorialManager")->AddComponent<TutorialManager>();
+    GameObject::Create("MenuTutorialManager")->AddComponent<MenuTutorialManager>();
 
     if (GameDesign::config && GameDesign::config->videoHand) {
         GameObject* video = Element("VideoHand", canvas, {0, 0}, tip, {0, 0}, {250, 250});
