@@ -16,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "foundation/PoolManager.h"
 #include "foundation/Registry.h"
+#include "match/BattleStats.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
 #include "match/MatchManager.h"
@@ -60,6 +61,7 @@ void CreateUnitPools() {
 void CreateMatchManagers() {
     engine::GameObject::Create("MatchManager")->AddComponent<MatchManager>();
     engine::GameObject::Create("BuildingManager")->AddComponent<BuildingManager>();
+    engine::GameObject::Create("BattleStats")->AddComponent<BattleStats>();
     auto& units = engine::GameObject::Create("UnitManager")->AddComponent<UnitManager>();
     units.unitGroupGraphic = UnitGroupOverlayTemplate();
     units.spawnSFX = Cue("spawn");

@@ -18,6 +18,7 @@
 #include "placement/SlotsController.h"
 #include "presentation/Billboard.h"
 #include "scene/UiElements.h"
+#include "screens/BattleBreakdownUI.h"
 #include "screens/ButtonAction.h"
 #include "screens/CardGraphics.h"
 #include "screens/CoinsCounter.h"
@@ -27,6 +28,7 @@
 #include "screens/PlayStageButton.h"
 #include "screens/ProgressBar.h"
 #include "screens/ScreenSprites.h"
+#include "screens/SpeedButton.h"
 #include "screens/TutorialUI.h"
 #include "screens/UnitCoinsObtained.h"
 #include "screens/UnitStarsUI.h"
@@ -215,6 +217,67 @@ GameObject* Popup(const char* name, Transform* canvas, GameObject*& panel, Color
     return popup;
 }
 
+// The post-battle report under an end popup's panel: a header line, one row per deck card and,
+// on the defeat popup, the hint. Rows are 100 high so names and figures read at half size.
+void BuildBreakdown(GameObject* popup, bool withHint) {
+    const float rowsTop = 70, rowHeight = 100, hintHeight = withHint ? 130.0f : 0.0f;
+    const float height = rowsTop + 3 * rowHeight + hintHeight + 20;
+    GameObject* box =
+        Element("Breakdown", &popup->transform(), {0.5f, 1}, {0.5f, 1}, {0, -24}, {980, height});
+    Panel(box, {0.98f, 0.95f, 0.88f, 1}).raycastTarget = false;
+    BattleBreakdownUI& ui = box->AddComponent<BattleBreakdownUI>();
+    auto label = [](GameObject* parent, const char* name, vec2 at, vec2 size, float font,
+                    Color color, Text::HAlign align) -> Text& {
+        Text& t =
+            AddText(Element(name, &parent->transform(), {0, 0}, {0, 0}, at, size), "", font, color);
+        t.alignment = align;
+        t.wrap = false;
+        t.raycastTarget = false;
+        return t;
+    };
+    const Color muted{0.45f, 0.36f, 0.27f, 1};
+    label(box, "DamageHeader", {380, 14}, {330, 50}, 38, muted, Text::HAlign::Center)
+        .SetText("DAMAGE");
+    label(box, "KillsHeader", {720, 14}, {120, 50}, 38, muted, Text::HAlign::Center)
+        .SetText("KILLS");
+    label(box, "LostHeader", {845, 14}, {120, 50}, 38, muted, Text::HAlign::Center).SetText("LOST");
+    for (int r = 0; r < 3; ++r) {
+        BattleBreakdownUI::Row row;
+        row.root = Element("Row", &box->transform(), {0, 0}, {0, 0}, {0, rowsTop + r * rowHeight},
+                           {980, rowHeight});
+        Image& icon =
+            AddImage(Element("Icon", &row.root->transform(), {0, 0}, {0, 0}, {24, 8}, {84, 84}),
+                     nullptr, kWhite);
+        icon.raycastTarget = false;
+        row.icon = &icon;
+        row.name =
+            &label(row.root, "Name", {118, 10}, {262, 80}, 42, kTextDark, Text::HAlign::Left);
+        GameObject* track =
+            Element("Track", &row.root->transform(), {0, 0}, {0, 0}, {380, 26}, {210, 48});
+        Panel(track, {0.86f, 0.80f, 0.70f, 1}).raycastTarget = false;
+        Image& bar = AddImage(Stretched("Bar", &track->transform(), 5), sprites::RoundedRect(),
+                              sprites::kPlayerColor, true);
+        bar.type = Image::Type::Filled;
+        bar.fillMethod = Image::FillMethod::Horizontal;
+        bar.raycastTarget = false;
+        row.damageBar = &bar;
+        row.damage =
+            &label(row.root, "Damage", {580, 10}, {120, 80}, 46, kTextDark, Text::HAlign::Right);
+        row.kills =
+            &label(row.root, "Kills", {720, 10}, {120, 80}, 50, kTextDark, Text::HAlign::Center);
+        row.lost = &label(row.root, "Lost", {845, 10}, {120, 80}, 50, {0.62f, 0.14f, 0.16f, 1},
+                          Text::HAlign::Center);
+        ui.rows.push_back(row);
+    }
+    if (withHint) {
+        Text& hint = AddText(Element("Hint", &box->transform(), {0, 0}, {0, 0},
+                                     {40, rowsTop + 3 * rowHeight + 6}, {900, hintHeight}),
+                             "", 44, {0.10f, 0.30f, 0.62f, 1});
+        hint.raycastTarget = false;
+        ui.hintText = &hint;
+    }
+}
+
 void BuildPopups(Transform* canvas) {
     EndMatchUI& end = canvas->gameObject().AddComponent<EndMatchUI>();
     end.winSFX = SoundCue("win");
@@ -242,6 +305,8 @@ void BuildPopups(Transform* canvas) {
     AddButton(next, kButtonGreen);
     ShadowedText(Stretched("Label", &next->transform()), "NEXT", 66, kWhite);
 
+    BuildBreakdown(end.winPopup, false);
+
     GameObject* defeatPanel = nullptr;
     end.defeatPopup = Popup("DefeatPopup", canvas, defeatPanel, {0.62f, 0.14f, 0.16f, 1}, "DEFEAT");
     Text& message =
@@ -253,6 +318,8 @@ void BuildPopups(Transform* canvas) {
                                 {0, -110}, {460, 140});
     AddButton(retry, kButtonBlue);
     ShadowedText(Stretched("Label", &retry->transform()), "RETRY", 66, kWhite);
+
+    BuildBreakdown(end.defeatPopup, true);
 
     EndMatchUI* endUi = &end;
     next->AddComponent<ButtonAction>().action = [endUi] { endUi->NextButton(); };
@@ -297,6 +364,15 @@ void BuildTutorialOverlay() {
     }
 }
 
+// The fight's 1x/2x toggle at the top right, opposite the coins and clear of the progress bar.
+void BuildSpeedButton(Transform* canvas) {
+    GameObject* go = Element("SpeedButton", canvas, {1, 0}, {1, 0}, {-28, 250}, {190, 92});
+    AddButton(go, kButtonBlue);
+    SpeedButton& speed = go->AddComponent<SpeedButton>();
+    speed.label = &ShadowedText(Stretched("Label", &go->transform()), "1x", 60, kWhite);
+    speed.label->raycastTarget = false;
+}
+
 void BuildDiagnostics(Transform* canvas) {
     GameObject* fps = Element("FpsLabel", canvas, {1, 0}, {1, 0}, {-20, 20}, {260, 50});
     Diagnostics& diagnostics = canvas->gameObject().AddComponent<Diagnostics>();
@@ -328,6 +404,7 @@ void BuildMatchScreens() {
     BuildPlayButton(t);
     SlotsController& slots = BuildSlotBar(t);
     BuildMiddle(t, slots);
+    BuildSpeedButton(t);
     BuildPopups(t);
     BuildDiagnostics(t);
     BuildTutorialOverlay();

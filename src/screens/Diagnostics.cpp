@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
+#include "screens/SpeedButton.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ void Diagnostics::Awake() {
 void Diagnostics::Update() {
     // Only on the key's edges, so a time scale set by anything else is left alone otherwise.
     if (engine::Input::GetKeyDown(FastKey)) engine::Time::SetTimeScale(FastTimeScale);
-    if (engine::Input::GetKeyUp(FastKey)) engine::Time::SetTimeScale(1);
+    if (engine::Input::GetKeyUp(FastKey)) engine::Time::SetTimeScale(SpeedButton::MatchTimeScale());
     if (engine::Input::GetKeyDown(QuitKey)) quitRequested_ = true;
 
     if (!showFps || !fpsText) return;

@@ -2,7 +2,7 @@
 // Diagnostics: the developer's helpers on the match screen.
 //   - sets the target frame rate to 60 when created;
 //   - a frames-per-second label, shown when the design's debugShowFPS is set;
-//   - Tab held: time runs four times faster (released: normal speed again);
+//   - Tab held: time runs four times faster (released: back to the match's speed);
 //   - Escape: asks the app to quit (QuitRequested; the app loop polls it).
 #include "engine/core/Component.h"
 

@@ -76,9 +76,11 @@ void Damageable::MaxHealthStatOnOnChanged() {
 
 void Damageable::TakeDamage(float amount, Damageable* damager) {
     if (curHealth <= 0) return;
+    const float before = curHealth;
     curHealth = std::max(curHealth - amount, 0.0f);
     OnHealthChanged.Raise(curHealth, maxHealthStat_->CurrentValue());
     OnTakeDamage.Raise(amount, damager);
+    OnAnyDamageTaken.Raise(this, before - curHealth, damager);
     if (curHealth <= 0) Die();
 }
 

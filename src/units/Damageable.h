@@ -9,8 +9,8 @@
 // the hit that brought health to 0, and later hits are ignored. A dead entity stays in the scene
 // until its own class removes it.
 //
-// Event order of a hit: OnHealthChanged, OnTakeDamage, then, when it killed, OnDie and the
-// static OnDamageableDie.
+// Event order of a hit: OnHealthChanged, OnTakeDamage, the static OnAnyDamageTaken, then, when
+// it killed, OnDie and the static OnDamageableDie.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -39,6 +39,9 @@ public:
     engine::Event<> OnDie;
     // Any entity died.
     inline static engine::Event<Damageable*> OnDamageableDie;
+    // Any entity was hit: (entity, health it lost, damager or none), after its own OnTakeDamage
+    // and before its death events. The health lost is at most what it had left.
+    inline static engine::Event<Damageable*, float, Damageable*> OnAnyDamageTaken;
 
     // Stored with the template.
     const UnitSO* data = nullptr;   // source of the base stats; required by Initialize
