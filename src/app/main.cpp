@@ -19,6 +19,7 @@
 #include "progress/SaveTool.h"
 #include "scene/GameScene.h"
 #include "screens/Diagnostics.h"
+#include "sim/Simulation.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -29,7 +30,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: bannerfall [--headless] [--frames N] [--seed N] [--data-dir DIR] [--content DIR] "
     "[--window WxH] "
-    "[--script FILE] [--demo] | bannerfall [--data-dir DIR] save show|reset | bannerfall --version";
+    "[--script FILE] [--demo] | bannerfall [--data-dir DIR] save show|reset | bannerfall --version "
+    "| "
+    "bannerfall sim [--level W-L|all] [--runs N] [--bot NAME] [--seed N] [--out FILE.json]";
 
 struct Options {
     bool headless = false;
@@ -42,6 +45,8 @@ struct Options {
     std::string script;
     bool demo = false;                  // the renderer and UI demo instead of the game
     std::vector<std::string> saveTool;  // words after "save"
+    bool sim = false;
+    std::vector<std::string> simArgs;  // words after "sim"
 };
 
 template <class T>
@@ -83,6 +88,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--script") {
             if (!value(v) || v.empty()) return false;
             o.script = v;
+        } else if (a == "sim" && i == 1) {
+            o.sim = true;
+            for (++i; i < argc; ++i) o.simArgs.emplace_back(argv[i]);
+            return true;
         } else if (a == "save") {
             for (++i; i < argc; ++i) o.saveTool.emplace_back(argv[i]);
             return !o.saveTool.empty();
@@ -148,6 +157,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
+        if (options.sim) {
+            // Headless and silent, with no analytics: the runs are not a player's.
+            engine::PlatformOptions simPlatform;
+            simPlatform.headless = true;
+            simPlatform.audio = engine::AudioOutput::Silent;
+            auto platform = engine::Platform::Create(simPlatform);
+            return game::sim::RunSim(options.simArgs);
+        }
         engine::PlatformOptions platformOptions;
         platformOptions.headless = options.headless;
         platformOptions.width = options.width;

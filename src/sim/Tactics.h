@@ -1,0 +1,26 @@
+#pragma once
+// Tactics: the gestures the bots are made of. Each looks at the screen through the hand, acts
+// with the hand's gestures only, and waits for what it started (a merge takes about a second)
+// before it returns.
+#include <optional>
+
+#include "sim/Army.h"
+#include "sim/PlayerHand.h"
+
+namespace game::sim {
+
+// Drags slot k's card onto the cell; when the cell holds its level-0 twin the drop merges, and
+// this waits until the merged group stands there.
+void Buy(PlayerHand& hand, int slot, Cell cell);
+// Moves the group at `from` onto `to`; waits for the merge when `to` holds its twin.
+void Move(PlayerHand& hand, Cell from, Cell to);
+// Merges identical groups pairwise while the result stays at or below maxLevel. Returns the
+// number of merges made.
+int MergeTwins(PlayerHand& hand, int maxLevel);
+// Melee groups to the front rows, ranged groups to the back rows, as far as cells are free.
+void FormUp(PlayerHand& hand);
+// The slot of `ranged` cards (or any, when none of that kind) that is available and gives the
+// most strength per coin; none when nothing can be bought.
+std::optional<int> BestSlot(const Army& army, std::optional<bool> ranged);
+
+}  // namespace game::sim
