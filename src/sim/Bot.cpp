@@ -61,9 +61,7 @@ public:
             MergeTwins(hand, 2);
             for (int n = 0; n < kMaxBuys; ++n) {
                 const Army army = Army::Read(hand.Look());
-                std::optional<int> best;
-                for (int k : AffordableSlots(army))
-                    if (!best || army.slots[k].power > army.slots[*best].power) best = k;
+                const std::optional<int> best = BestSlot(army, std::nullopt, Measure::Strength);
                 if (!best) break;
                 const SlotView& slot = army.slots[static_cast<std::size_t>(*best)];
                 if (const GroupView* twin = army.Twin(slot.card, 0))
@@ -80,15 +78,15 @@ public:
 struct Plan {
     float meleeShare;  // share of the coins spent on melee cards
     int mergeTo;       // highest merge level to build
+    Measure measure;   // which card to buy next
     float budget;      // share of the coins to spend now (the last building gets them all)
 };
 
 constexpr Plan kPlans[] = {
-    {0.6f, 2, 1.0f},  // mixed, merged up
-    {0.8f, 1, 1.0f},  // a wall of melee pairs
-    {0.5f, 0, 1.0f},  // as many groups as the money buys
-    {1.0f, 2, 1.0f},  // melee only, merged up
-    {0.6f, 2, 0.6f},  // mixed, keeping coins for the next building
+    {0.6f, 2, Measure::Strength, 1.0f},         // the strongest cards, merged up
+    {0.85f, 2, Measure::Strength, 1.0f},        // a wall of merged melee
+    {0.6f, 1, Measure::StrengthPerCoin, 1.0f},  // many groups, in pairs
+    {0.6f, 2, Measure::Strength, 0.6f},         // merged up, keeping coins for the next building
 };
 
 void Execute(const Plan& plan, bool lastPhase, PlayerHand& hand) {
@@ -105,7 +103,7 @@ void Execute(const Plan& plan, bool lastPhase, PlayerHand& hand) {
             melee + ranged > 0
                 ? static_cast<float>(melee) / static_cast<float>(melee + ranged) >= plan.meleeShare
                 : plan.meleeShare < 0.5f;
-        const std::optional<int> k = BestSlot(army, wantRanged);
+        const std::optional<int> k = BestSlot(army, wantRanged, plan.measure);
         if (!k) break;
         const SlotView& slot = army.slots[static_cast<std::size_t>(*k)];
         const GroupView* twin = plan.mergeTo >= 1 ? army.Twin(slot.card, 0) : nullptr;

@@ -79,7 +79,7 @@ void FormUp(PlayerHand& hand) {
     }
 }
 
-std::optional<int> BestSlot(const Army& army, std::optional<bool> ranged) {
+std::optional<int> BestSlot(const Army& army, std::optional<bool> ranged, Measure measure) {
     for (int pass = 0; pass < 2; ++pass) {
         std::optional<int> best;
         float bestValue = 0;
@@ -87,7 +87,9 @@ std::optional<int> BestSlot(const Army& army, std::optional<bool> ranged) {
             const SlotView& s = army.slots[k];
             if (!s.available || !s.card || s.cost > army.coins) continue;
             if (pass == 0 && ranged && s.ranged != *ranged) continue;
-            const float value = s.power / static_cast<float>(std::max(s.cost, 1));
+            const float value = measure == Measure::Strength
+                                    ? s.power
+                                    : s.power / static_cast<float>(std::max(s.cost, 1));
             if (!best || value > bestValue) {
                 best = static_cast<int>(k);
                 bestValue = value;

@@ -19,8 +19,9 @@ void Move(PlayerHand& hand, Cell from, Cell to);
 int MergeTwins(PlayerHand& hand, int maxLevel);
 // Melee groups to the front rows, ranged groups to the back rows, as far as cells are free.
 void FormUp(PlayerHand& hand);
-// The slot of `ranged` cards (or any, when none of that kind) that is available and gives the
-// most strength per coin; none when nothing can be bought.
-std::optional<int> BestSlot(const Army& army, std::optional<bool> ranged);
+// The available slot of `ranged` cards (or of any, when none of that kind can be bought) with
+// the strongest card, or with the most strength per coin; none when nothing can be bought.
+enum class Measure { Strength, StrengthPerCoin };
+std::optional<int> BestSlot(const Army& army, std::optional<bool> ranged, Measure measure);
 
 }  // namespace game::sim
