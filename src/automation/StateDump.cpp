@@ -1,6 +1,7 @@
 #include "automation/StateDump.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
+#include "match/BattleStats.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
 #include "match/MatchManager.h"
@@ -24,6 +26,7 @@
 #include "screens/MainMenuUI.h"
 #include "screens/NewCardAnimationUI.h"
 #include "screens/ProgBarElementUI.h"
+#include "screens/SpeedButton.h"
 #include "screens/TutorialUI.h"
 #include "tutorials/VirtualHand.h"
 #include "units/Unit.h"
@@ -272,6 +275,23 @@ ordered_json SettingsRecord() {
     return {{"sfx", save->settingsSave.sfx}, {"vibration", save->settingsSave.vibration}};
 }
 
+// Per deck card, what the army did in this level (the end popups' breakdown).
+ordered_json Breakdown() {
+    ordered_json rows = ordered_json::array();
+    if (const BattleStats* stats = BattleStats::Instance)
+        for (const BattleStats::CardStats& c : stats->Cards())
+            rows.push_back({{"card", c.card ? c.card->id : ""},
+                            {"damage", std::lround(c.damage)},
+                            {"kills", c.kills},
+                            {"lost", c.lost}});
+    return rows;
+}
+
+// The defeat popup's advice; empty unless the match was lost and a rule applies.
+ordered_json Hint() {
+    return BattleStats::Instance ? BattleStats::Instance->Hint() : std::string();
+}
+
 // Every key of the dump, in the order printed: its name and the function that reads it.
 struct DumpKey {
     const char* name;
@@ -301,6 +321,9 @@ const DumpKey kDumpKeys[] = {
     {"reserve", Reserve},
     {"masterVolumeDb", MasterVolumeDb},
     {"settings", SettingsRecord},
+    {"breakdown", Breakdown},
+    {"hint", Hint},
+    {"speed", [] { return ordered_json(SpeedButton::Speed()); }},
 };
 
 }  // namespace

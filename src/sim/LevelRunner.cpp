@@ -46,12 +46,15 @@ std::vector<LevelId> AllLevels() {
 void LevelRunner::Start(const LevelId& level, std::uint32_t seed) {
     engine::FrameLoop::Reset();
     engine::Random::InitState(seed);
-    engine::SceneManager::RegisterScene(0, [] { BuildGameScene(LoadedGameDesign()); });
+    engine::SceneManager::RegisterScene(
+        0, [] { BuildGameScene(LoadedGameDesign(), {.menus = false}); });
     engine::SceneManager::LoadSceneNow(0);
-    // The player of this run has reached the level; the scene starts it on its first frame.
+    // The player of this run has reached the level and enters it: the menus would do no more.
     PlayerSave& save = SaveLoadManager::Instance->playerSave;
     save.worldIndex = level.world;
     save.missionIndex = level.mission;
+    engine::FrameLoop::StepFixed(1);
+    MatchManager::Instance->PlayLevel();
     phase_ = 0;
     over_ = false;
     won_ = false;

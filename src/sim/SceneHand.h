@@ -1,8 +1,8 @@
 #pragma once
-// SceneHand: the PlayerHand on the running game scene. Gestures go through the engine's input
-// layer at screen points, as a finger would; Look reads the screen's state in the dump's terms.
-#include <glm/vec2.hpp>
-
+// SceneHand: the PlayerHand on the running game scene. Gestures are the player driver's (the
+// real input layer at screen points, as a finger); Look is the state dump. A gesture at
+// something not on the screen (a hidden slot bar, a cell off the grid) does nothing.
+#include "automation/PlayerDriver.h"
 #include "sim/PlayerHand.h"
 
 namespace game::sim {
@@ -17,8 +17,7 @@ public:
     void Wait(int frames) override;
 
 private:
-    void Gesture(glm::vec2 from, glm::vec2 to);
-    glm::vec2 pointer_{0};
+    PlayerDriver driver_;
 };
 
 }  // namespace game::sim

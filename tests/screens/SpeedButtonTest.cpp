@@ -19,15 +19,9 @@ protected:
     static SpeedButton* Button() {
         return engine::SceneManager::ActiveScene().FindObjectOfType<SpeedButton>(true);
     }
-    static glm::vec2 ButtonOnScreen() {
-        const SpeedButton& button = *Button();
-        if (auto* canvas = button.GetComponentInParent<engine::Canvas>())
-            canvas->UpdateLayout(engine::Screen::Width(), engine::Screen::Height());
-        return button.GetComponent<engine::RectTransform>()->GetWorldRect().Center();
-    }
     void StartFight() {
         StartLevel(0);
-        DragSlotToCell(0, 2, 2);
+        Do("drag slot 0 cell 2 2");
         Match().PlayPhase();
         Step();
     }
@@ -41,16 +35,16 @@ protected:
 TEST_F(SpeedButtonTest, ShownInFightsWhereATapDoublesTheClock) {
     StartLevel(0);
     EXPECT_FALSE(Button()->gameObject().ActiveInHierarchy());  // placing: no button
-    DragSlotToCell(0, 2, 2);
+    Do("drag slot 0 cell 2 2");
     Match().PlayPhase();
     Step();
     ASSERT_TRUE(Button()->gameObject().ActiveInHierarchy());
     EXPECT_EQ(Button()->label->text(), "1x");
     EXPECT_NEAR(GameSecondsOver(60), 1.0, 1e-6);
 
-    Press(ButtonOnScreen());
-    Release(ButtonOnScreen());
+    Do("click SpeedButton");
     EXPECT_EQ(SpeedButton::Speed(), 2);
+    Do("expect speed == 2");
     EXPECT_EQ(Button()->label->text(), "2x");
     EXPECT_NEAR(GameSecondsOver(60), 2.0, 1e-6);
 
@@ -62,12 +56,11 @@ TEST_F(SpeedButtonTest, ShownInFightsWhereATapDoublesTheClock) {
 
 TEST_F(SpeedButtonTest, TheChosenSpeedOutlivesASceneReload) {
     StartFight();
-    Press(ButtonOnScreen());
-    Release(ButtonOnScreen());
+    Do("click SpeedButton");
     ASSERT_EQ(SpeedButton::Speed(), 2);
 
     engine::SceneManager::RegisterScene(0,
-                                        [this] { BuildGameScene(design, {.startLevel = false}); });
+                                        [this] { BuildGameScene(design, sceneOptions); });
     engine::SceneManager::LoadSceneNow(0);
     Step();
     StartFight();
