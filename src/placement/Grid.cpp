@@ -138,7 +138,7 @@ Grid::GridCell* Grid::NearestCell(glm::vec3 pos, bool onlyFreeCells) {
 }
 
 bool Grid::CheckForMerge(const GridCell& gridCell, UnitGroup& unitGroup) const {
-    if (!gridCell.unitGroup) return false;
+    if (!gridCell.unitGroup || gridCell.unitGroup->Merging()) return false;
     UnitManager* manager = UnitManager::Instance();
     return manager && manager->CanMerge({&unitGroup, gridCell.unitGroup});
 }

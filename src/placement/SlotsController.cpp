@@ -1,11 +1,14 @@
 #include "placement/SlotsController.h"
 
+#include <utility>
+
 #include "audio/HapticFeedback.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Plane.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/CoroutineUtility.h"
 #include "match/GameDesignSO.h"
@@ -88,7 +91,12 @@ void SlotsController::OnBeginDrag(engine::PointerEventData& eventData) {
     Slot* slot = under ? under->GetComponentInParent<Slot>() : nullptr;
     if (!slot) return;
     slotSelected = slot;
-    if (!slot->OnBeginDrag(eventData)) slotSelected.Reset();
+    if (!slot->OnBeginDrag(eventData)) {
+        slotSelected.Reset();
+        return;
+    }
+    pickUpAfterMerge_ = nullptr;  // a new gesture replaces one still waiting for a merge
+    releasedWhileMerging_.reset();
 }
 
 void SlotsController::OnDrag(engine::PointerEventData& eventData) {
@@ -175,23 +183,53 @@ void SlotsController::CancelPlacing() {
     spawnedUnitGroup.Reset();
 }
 
+void SlotsController::PickUp(UnitGroup& group) {
+    spawnedUnitGroup = &group;
+    // A group still gliding onto its cell follows the finger from now on.
+    engine::Tweens::Kill(&group.transform());
+    group.OnBeginDrag.Raise();
+    if (Grid::Instance) Grid::Instance->RemoveUnitFromGrid(group);
+    SetUnitsDragged(group);
+    // Previewed at once, so a release in this very frame still has a cell to land on.
+    Drag(engine::Input::PointerPosition());
+}
+
+void SlotsController::PickUpAfterMerge() {
+    UnitGroup* group = pickUpAfterMerge_->unitGroup.Get();
+    if (group && group->Merging()) return;
+    pickUpAfterMerge_ = nullptr;
+    const std::optional<glm::vec2> released = std::exchange(releasedWhileMerging_, std::nullopt);
+    if (!group) return;
+    PickUp(*group);
+    if (!released) return;
+    Drag(*released);
+    EndDrag();
+}
+
 void SlotsController::Update() {
     if (slotSelected) return;
+    if (pickUpAfterMerge_) PickUpAfterMerge();
     if (engine::Input::GetPointerDown()) {
         spawnedUnitGroup.Reset();
+        pickUpAfterMerge_ = nullptr;
+        releasedWhileMerging_.reset();
         const std::optional<glm::vec3> ground = WorldRaycast(engine::Input::PointerPosition());
         Grid::GridCell* cell =
             ground && Grid::Instance ? Grid::Instance->PosToGridCell(*ground) : nullptr;
         if (cell && cell->unitGroup) {
-            UnitGroup* group = cell->unitGroup.Get();
-            spawnedUnitGroup = group;
-            group->OnBeginDrag.Raise();
-            Grid::Instance->RemoveUnitFromGrid(*group);
-            SetUnitsDragged(*group);
+            if (cell->unitGroup->Merging())
+                pickUpAfterMerge_ = cell;
+            else
+                PickUp(*cell->unitGroup);
         }
     }
     if (engine::Input::GetPointer() && spawnedUnitGroup) Drag(engine::Input::PointerPosition());
-    if (engine::Input::GetPointerUp()) EndDrag();
+    if (engine::Input::GetPointerUp()) {
+        if (pickUpAfterMerge_)
+            releasedWhileMerging_ = engine::Input::PointerPosition();
+        else
+            EndDrag();
+    }
 }
 
 void SlotsController::SetupSlots(bool firstSetup) {
@@ -229,9 +267,13 @@ void SlotsController::OnMatchStateChanged(MatchState oldState, MatchState newSta
             if (oldState == MatchState::menu) SetupSlots(true);
             break;
         case MatchState::phasePlayed:
+            pickUpAfterMerge_ = nullptr;
+            releasedWhileMerging_.reset();
             gameObject().SetActive(false);
             break;
         case MatchState::phaseEnded:
+            pickUpAfterMerge_ = nullptr;
+            releasedWhileMerging_.reset();
             CancelPlacing();
             gameObject().SetActive(false);
             SetupSlots(false);

@@ -7,6 +7,9 @@
 // Drag states: idle -> slot drag (icon follows the pointer) -> slot drag with a group (spawned
 // once the pointer leaves the bar, previewed on the grid; back over the bar cancels it) -> idle
 // on end drag; or idle -> moving a placed group (per-frame pointer state) -> idle on release.
+// A press on a cell whose group is being merged waits for the merged group: it is picked up as
+// soon as it lands, and a release that came meanwhile drops it where the pointer was let go, so
+// no gesture is lost.
 // Only one drag exists at a time. Shown in phasePreStart and phaseStarted; while hidden it gets
 // no pointer events and runs no per-frame step.
 #include <optional>
@@ -20,6 +23,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/EventSystem.h"
 #include "match/MatchManager.h"
+#include "placement/Grid.h"
 
 namespace engine {
 class GameObject;
@@ -59,6 +63,8 @@ public:
 
 private:
     void Drag(glm::vec2 mousePos);
+    void PickUp(UnitGroup& group);
+    void PickUpAfterMerge();
     void EndDrag();
     void CancelPlacing();
     void SetupSlots(bool firstSetup);
@@ -70,6 +76,8 @@ private:
 
     std::vector<Slot*> slots_;
     engine::PointerEventData tapEventData_;
+    Grid::GridCell* pickUpAfterMerge_ = nullptr;  // pressed while its group was being merged
+    std::optional<glm::vec2> releasedWhileMerging_;
     engine::Subscription matchStateChanged_;
     engine::Subscription gridUpdated_;
 };

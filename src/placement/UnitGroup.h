@@ -27,6 +27,10 @@ public:
     const std::vector<engine::Ref<Unit>>& Units() const { return units_; }
     int AliveUnitsCount() const { return aliveUnitsCount_; }
     engine::GameObject& Parent() const { return gameObject(); }
+    // Being merged away: its units are flying into the merged group, which replaces it on its
+    // cell when they land. Such a group can be neither picked up nor merged again.
+    bool Merging() const { return merging_; }
+    void SetMerging() { merging_ = true; }
 
     engine::Ref<UnitGroup> FrontGroup;
     float agentSpeed = 0;
@@ -64,6 +68,7 @@ private:
     int level_ = 0;
     int aliveUnitsCount_ = 0;
     bool following_ = false;  // SetFrontGroup gave a front group that has not been released
+    bool merging_ = false;
 };
 
 }  // namespace game

@@ -93,6 +93,8 @@ engine::Routine UnitList::MergeRoutine(UnitList* list, std::vector<engine::Ref<U
     const int level = groups.front()->Level();
     const UnitSO* card = groups.front()->Data();
     const std::size_t n = groups.front()->Units().size();
+    for (const auto& group : groups)
+        if (group) group->SetMerging();
     engine::Sequence sequence = engine::Tweens::NewSequence(&list->ctx_);
     for (std::size_t i = 0; i < n; ++i) {
         for (const auto& group : groups) {
