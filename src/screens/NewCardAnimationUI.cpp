@@ -17,18 +17,12 @@ std::string NewCardAnimationUI::FromToText(int fromLevel, int toLevel) {
     return fmt::format("{}            ----->            {}", fromLevel, toLevel);
 }
 
-namespace {
-
-// The first purchase ever yields firstNewCard; later ones draw uniformly among every card of
-// allCards but the last.
-const UnitSO* DrawBoughtCard(const GameDesignSO& config, int cardPurchased) {
+const UnitSO* NewCardAnimationUI::DrawBoughtCard(const GameDesignSO& config, int cardPurchased) {
     if (cardPurchased == 1 && config.firstNewCard) return config.firstNewCard;
     const int candidates = static_cast<int>(config.allCards.size()) - 1;
     if (candidates < 1) return config.allCards.empty() ? nullptr : config.allCards.front();
     return config.allCards[static_cast<std::size_t>(engine::Random::Range(0, candidates))];
 }
-
-}  // namespace
 
 void NewCardAnimationUI::DoNewCard() {
     PlayerSave& save = SaveLoadManager::Instance->playerSave;

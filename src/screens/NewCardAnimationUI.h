@@ -20,6 +20,7 @@ class Transform;
 
 namespace game {
 
+struct GameDesignSO;
 struct UnitSO;
 
 class NewCardAnimationUI : public engine::Component {
@@ -40,6 +41,10 @@ public:
 
     // The level-change text: "{from}            ----->            {to}".
     static std::string FromToText(int fromLevel, int toLevel);
+
+    // The card the shop gives for the purchase that made cardPurchased what it is: the first ever
+    // is firstNewCard, later ones a uniform draw among every card of allCards but the last.
+    static const UnitSO* DrawBoughtCard(const GameDesignSO& config, int cardPurchased);
 
     // Right after a purchase was counted in cardPurchased.
     void DoNewCard();
