@@ -253,7 +253,7 @@ void BuildSettingsPanel(Transform* canvas, GameSettings& settings) {
                    std::function<void()> action) {
         GameObject* button =
             Element(name, &panel->transform(), {0.5f, 0}, {0.5f, 0.5f}, {-170, y}, {220, 220});
-        AddButton(button, kButtonGreen);
+        AddButton(button, kButtonBlue);
         image = &AddImage(Stretched("Icon", &button->transform(), 30), nullptr, kWhite);
         image->raycastTarget = false;
         OnClick(button, std::move(action));
@@ -266,7 +266,7 @@ void BuildSettingsPanel(Transform* canvas, GameSettings& settings) {
     row("VibrationButton", "Vibration", 530, settings.vibrationImage,
         [s] { s->VibrationButton(); });
     GameObject* close = LabelButton("CloseSettingsButton", &panel->transform(), {0.5f, 1},
-                                    {0, -120}, {460, 150}, kButtonBlue, "CLOSE", 64);
+                                    {0, -120}, {460, 150}, kButtonGreen, "CLOSE", 64);
     OnClick(close, [s] { s->CloseSettingsMenu(); });
     settings.settingsMenu = menu;
 }
