@@ -1,8 +1,10 @@
 #include "artwork/BuildingLooks.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "artwork/BlobShadow.h"
 #include "artwork/MeshPart.h"
 #include "audio/AudioData.h"
 #include "engine/core/GameObject.h"
@@ -124,6 +126,7 @@ void BuildBuildingModel(GameObject& model, vec3 size) {
     const Parts& p = Look();
     engine::Transform& m = model.transform();
     MeshPart("Block", m, p.box, p.wall, {0, size.y * 0.5f, 0}, size);
+    BlobShadow(m, std::max(size.x, size.z) * 0.62f, size.y + 3);
     MeshPart("Block", m, p.roofCone, p.roof, {0, size.y + 1, 0}, {size.x * 1.3f, 2, size.z * 1.3f});
     Walls(m, size);
 

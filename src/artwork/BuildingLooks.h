@@ -2,8 +2,8 @@
 // BuildingLooks: an opponent building's model, dressed for its conquest: stone walls under a red
 // roof, battlements, a door, windows and banners on the walls (corner turrets on the bigger
 // keeps), the flag folded at the roof's tip, smoke for the collapse, the conquest confetti and
-// sound, and the BuildingGraphics that plays it all. Red parts (the roof, banners, turret roofs) turn to the player's blue when
-// the building is taken.
+// sound, and the BuildingGraphics that plays it all. Red parts (the roof, banners, turret roofs)
+// turn to the player's blue when the building is taken.
 #include <glm/vec3.hpp>
 
 namespace engine {

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "artwork/BlobShadow.h"
 #include "artwork/UnitLooks.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -172,6 +173,8 @@ engine::GameObject* BuildUnit(const UnitSO* card, const UnitLook& look, engine::
     auto& graphics = graphicsObject->AddComponent<UnitGraphics>();
     graphicsObject->AddComponent<DamageFlash>();
     BuildBody(*graphicsObject, graphics, look);
+
+    BlobShadow(root->transform(), look.bodyRadius + 0.2f, look.bodyHeight + 0.5f);
 
     GameObject* start = GameObject::Create("ProjectileStart", &root->transform());
     start->transform().SetLocalPosition({0, look.bodyHeight * 0.75f, 0.5f});

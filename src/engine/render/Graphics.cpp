@@ -6,8 +6,14 @@
 #include <stb_image_write.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/Lighting.h"
 
 namespace engine {
+
+Lighting& Lighting::Current() {
+    static Lighting lighting;
+    return lighting;
+}
 
 bool Graphics::SaveScreenshot(const std::string& path) {
     int w = 0, h = 0;

@@ -112,7 +112,17 @@ void RenderQueue::GatherFlat(const Camera& camera) {
                 local[3] = {-h.x, h.y, 0};
             }
             glm::vec3 world[4];
-            for (int i = 0; i < 4; ++i) world[i] = glm::vec3(m * glm::vec4(local[i], 1));
+            if (sr->keepWorldAxes) {
+                const glm::vec3 scale = sr->transform().LossyScale();
+                const glm::vec3 origin = sr->transform().Position() + sr->worldOffset;
+                const float c = std::cos(sr->worldYaw), sn = std::sin(sr->worldYaw);
+                for (int i = 0; i < 4; ++i) {
+                    const glm::vec3 p = local[i] * scale;
+                    world[i] = origin + glm::vec3(c * p.x + sn * p.z, p.y, -sn * p.x + c * p.z);
+                }
+            } else {
+                for (int i = 0; i < 4; ++i) world[i] = glm::vec3(m * glm::vec4(local[i], 1));
+            }
             const Material* mat = sr->sharedMaterial().get();
             const Color tint = mat ? mat->color() : colors::kWhite;
             Quad(world, sr->color * tint, sr->texture.get(), FlatImage::Texture,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -153,6 +154,36 @@ TEST_F(RenderQueueTest, SpritesLinesAndParticlesBecomeQuadsInBatches) {
 
 // UI lists are appended with their indices moved past what is queued, and a batch continues
 // across lists while texture and shading stay the same.
+// A ground mark that keeps the world's axes lies at its object's position plus its offset, turned
+// by its own yaw and sized by the object's scale, however the object (or its parent) turns.
+TEST_F(RenderQueueTest, AWorldAxesSpriteIgnoresItsObjectsTurning) {
+    GameObject* figure = GameObject::Create("Figure");
+    figure->transform().SetPosition({5, 0, 5});
+    figure->transform().SetLocalRotation(glm::angleAxis(2.0f, glm::vec3(0, 1, 0)));
+    figure->transform().SetLocalScale(glm::vec3(2));
+    GameObject* mark = GameObject::Create("Shadow", &figure->transform());
+    auto& sprite = mark->AddComponent<SpriteRenderer>();
+    sprite.flat = true;
+    sprite.keepWorldAxes = true;
+    sprite.size = {1, 3};
+    sprite.worldOffset = {1, 0.1f, 0};
+    sprite.worldYaw = glm::radians(90.0f);
+    queue.GatherFlat(*camera);
+    ASSERT_EQ(queue.flatVertices().size(), 4u);
+    // Size 1 x 3, doubled by the scale, its long side turned from z onto x by the yaw.
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const FlatVertex& v : queue.flatVertices()) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    EXPECT_NEAR(lo.x, 3, 1e-4f);
+    EXPECT_NEAR(hi.x, 9, 1e-4f);
+    EXPECT_NEAR(lo.z, 4, 1e-4f);
+    EXPECT_NEAR(hi.z, 6, 1e-4f);
+    EXPECT_NEAR(lo.y, 0.1f, 1e-4f);
+    EXPECT_NEAR(hi.y, 0.1f, 1e-4f);
+}
+
 TEST_F(RenderQueueTest, UiListsAppendAndMergeMatchingBatches) {
     auto atlas = std::make_shared<Texture>(4, 4);
     detail::UiDrawList first, second;

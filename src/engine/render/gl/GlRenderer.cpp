@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderBackend.h"
@@ -39,8 +40,9 @@ struct GpuTexture {
 };
 struct Program {
     GLuint id = 0;
-    GLint viewProjection = -1, mainTex = -1, lightDirection = -1, lightColor = -1, ambient = -1,
-          lit = -1, matrix = -1, texture = -1, mode = -1;
+    GLint viewProjection = -1, mainTex = -1, lightDirection = -1, lightColor = -1, skyAmbient = -1,
+          groundAmbient = -1, rimColor = -1, rimPower = -1, cameraPosition = -1, lit = -1,
+          matrix = -1, texture = -1, mode = -1;
 };
 struct State {
     bool initialized = false;
@@ -122,7 +124,11 @@ bool Link(Program& p, const char* vs, const char* fs, bool gles) {
     p.mainTex = glGetUniformLocation(p.id, "uMainTex");
     p.lightDirection = glGetUniformLocation(p.id, "uLightDirection");
     p.lightColor = glGetUniformLocation(p.id, "uLightColor");
-    p.ambient = glGetUniformLocation(p.id, "uAmbient");
+    p.skyAmbient = glGetUniformLocation(p.id, "uSkyAmbient");
+    p.groundAmbient = glGetUniformLocation(p.id, "uGroundAmbient");
+    p.rimColor = glGetUniformLocation(p.id, "uRimColor");
+    p.rimPower = glGetUniformLocation(p.id, "uRimPower");
+    p.cameraPosition = glGetUniformLocation(p.id, "uCameraPosition");
     p.lit = glGetUniformLocation(p.id, "uLit");
     p.matrix = glGetUniformLocation(p.id, "uMatrix");
     p.texture = glGetUniformLocation(p.id, "uTexture");
@@ -235,15 +241,20 @@ GpuMesh& MeshHandle(const Mesh& mesh) {
     return g;
 }
 
-void UseMeshProgram(const glm::mat4& viewProjection) {
+void UseMeshProgram(const glm::mat4& viewProjection, glm::vec3 eye) {
     const Program& p = S().mesh;
+    const Lighting& l = Lighting::Current();
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(p.mainTex, 0);
-    const glm::vec3 light = glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
+    const glm::vec3 light = glm::normalize(l.direction);
     glUniform3fv(p.lightDirection, 1, glm::value_ptr(light));
-    glUniform3f(p.lightColor, 0.62f, 0.60f, 0.56f);
-    glUniform3f(p.ambient, 0.46f, 0.48f, 0.54f);
+    glUniform3f(p.lightColor, l.color.r, l.color.g, l.color.b);
+    glUniform3f(p.skyAmbient, l.skyAmbient.r, l.skyAmbient.g, l.skyAmbient.b);
+    glUniform3f(p.groundAmbient, l.groundAmbient.r, l.groundAmbient.g, l.groundAmbient.b);
+    glUniform3f(p.rimColor, l.rimColor.r, l.rimColor.g, l.rimColor.b);
+    glUniform1f(p.rimPower, l.rimPower);
+    glUniform3fv(p.cameraPosition, 1, glm::value_ptr(eye));
 }
 
 // Draws `count` instances of the mesh starting at instances[first].
@@ -272,10 +283,10 @@ void UploadInstances() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
 }
 
-void DrawOpaque(const glm::mat4& viewProjection) {
+void DrawOpaque(const glm::mat4& viewProjection, glm::vec3 eye) {
     State& s = S();
     if (s.queue.opaque().empty()) return;
-    UseMeshProgram(viewProjection);
+    UseMeshProgram(viewProjection, eye);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (const MeshBatch& b : s.queue.opaque()) {
@@ -284,10 +295,10 @@ void DrawOpaque(const glm::mat4& viewProjection) {
     }
 }
 
-void DrawTransparentMeshes(const glm::mat4& viewProjection) {
+void DrawTransparentMeshes(const glm::mat4& viewProjection, glm::vec3 eye) {
     State& s = S();
     if (s.queue.transparent().empty()) return;
-    UseMeshProgram(viewProjection);
+    UseMeshProgram(viewProjection, eye);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // A see-through object first fills its own depth, then draws its nearest surface, so its
@@ -396,8 +407,9 @@ void RenderCamera(Camera& camera, int width, int height, bool flipY) {
         s.queue.GatherMeshes(camera);
     }
     if (!s.queue.instances().empty()) UploadInstances();
-    DrawOpaque(viewProjection);
-    DrawTransparentMeshes(viewProjection);
+    const glm::vec3 eye = camera.transform().Position();
+    DrawOpaque(viewProjection, eye);
+    DrawTransparentMeshes(viewProjection, eye);
     {
         BuildTimer timer;
         s.queue.GatherFlat(camera);

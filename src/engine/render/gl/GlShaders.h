@@ -17,30 +17,40 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;  // x = flash, y = opacity
 uniform mat4 uViewProjection;
 out vec3 vNormal;
+out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vParams;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vNormal = mat3(model) * aNormal;
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
     vUv = aUv;
     vColor = iColor;
     vParams = iParams.xy;
-    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
 }
 )";
 
-// Lambert with a soft two-tone step (a light toon look) plus ambient; "_Flash" mixes toward
-// white, "_Opacity" scales alpha (blended only in the transparent pass).
+// Lambert with a soft two-tone step (a light toon look), an ambient that runs from the ground's
+// bounce on faces turned down to the sky on faces turned up, and a rim on edges seen side-on so
+// figures stand out from the ground. "_Flash" mixes toward white, "_Opacity" scales alpha
+// (blended only in the transparent pass).
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
+in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vParams;
 uniform sampler2D uMainTex;
 uniform vec3 uLightDirection;  // direction the light travels
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uRimColor;
+uniform float uRimPower;
+uniform vec3 uCameraPosition;
 uniform int uLit;
 layout(location = 0) out vec4 fragColor;
 void main() {
@@ -50,7 +60,10 @@ void main() {
         vec3 n = normalize(vNormal);
         float ndl = max(dot(n, -uLightDirection), 0.0);
         float band = smoothstep(0.0, 0.08, ndl) * 0.55 + ndl * 0.45;
-        color = base.rgb * (uAmbient + uLightColor * band);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        vec3 toEye = normalize(uCameraPosition - vWorld);
+        float rim = pow(1.0 - max(dot(n, toEye), 0.0), uRimPower) * (0.35 + 0.65 * ndl);
+        color = base.rgb * (ambient + uLightColor * band) + uRimColor * rim;
     }
     color = mix(color, vec3(1.0), clamp(vParams.x, 0.0, 1.0));
     fragColor = vec4(color, base.a * clamp(vParams.y, 0.0, 1.0));
