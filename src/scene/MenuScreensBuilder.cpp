@@ -207,22 +207,26 @@ NewCardAnimationUI& BuildRevealPanel(Transform* parent) {
         Element("Title", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -560}, {1000, 150});
     reveal.afterCardText = &ShadowedText(title, "", 120, sprites::kGold);
 
-    GameObject* card =
-        Element("Card", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {460, 600});
-    Panel(card, kCardEdge).raycastTarget = false;
-    Panel(Stretched("Face", &card->transform(), 14), kCardFace).raycastTarget = false;
-    reveal.image = &AddImage(
-        Element("Icon", &card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -50}, {380, 380}),
-        nullptr, kWhite);
-    reveal.image->raycastTarget = false;
-    GameObject* name =
-        Element("Name", &card->transform(), {0.5f, 1}, {0.5f, 1}, {0, -30}, {420, 100});
-    reveal.cardNameText = &AddText(name, "", 72, ui::kTextDark);
+    // The card pops in as the formation editor shows it, half as large again: its name, role,
+    // portrait, and the level and power it has now.
+    GameObject* card = Element("Card", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40},
+                               kCardSize * 1.5f);
+    GameObject* faceObject =
+        Element("Face", &card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kCardSize);
+    faceObject->transform().SetLocalScale(glm::vec3(1.5f));
+    CardGraphics& face = CardFace(faceObject, 6);
+    PowerAndLevel(face, faceObject);
+    face.GetComponent<Image>()->raycastTarget = false;
+    reveal.cardFace = &face;
+    reveal.image = face.icon;
+    reveal.cardNameText = face.nameText;
     reveal.revealedCard = &card->transform();
 
+    // The level change on a dark pill (both on one object, shown and hidden together).
     GameObject* fromTo =
-        Element("FromTo", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 360}, {900, 110});
-    reveal.fromToLevelText = &AddText(fromTo, "", 72, kWhite);
+        Element("FromTo", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 410}, {720, 110});
+    Panel(fromTo, kGemPill).raycastTarget = false;
+    reveal.fromToLevelText = &AddText(fromTo, "", 60, kWhite);
 
     GameObject* hint =
         Element("TapToClose", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 560}, {900, 90});

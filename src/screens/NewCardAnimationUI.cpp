@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "match/GameDesign.h"
 #include "progress/SaveLoadManager.h"
+#include "screens/CardGraphics.h"
 
 namespace game {
 
@@ -40,16 +41,18 @@ void NewCardAnimationUI::DoNewCard() {
         }
     if (afterCardText) afterCardText->SetText(owned ? LevelUpTitle : NewCardTitle);
     if (fromToLevelText) fromToLevelText->gameObject().SetActive(owned != nullptr);
-    int level = 1;
     if (owned) {
         if (fromToLevelText) fromToLevelText->SetText(FromToText(owned->level, owned->level + 1));
-        level = ++owned->level;
+        ++owned->level;
     } else {
-        UnitSave entry;
-        entry.SetUnitSO(*card);
-        save.currentCollectionList.push_back(std::move(entry));
+        owned = &save.currentCollectionList.emplace_back();
+        owned->SetUnitSO(*card);
     }
-    AnalyticsManager::ItemObtained(card->id, level);
+    if (cardFace) {
+        cardFace->SetupGraphics(nullptr, *card, -1, owned);
+        cardFace->SetupForFormation();
+    }
+    AnalyticsManager::ItemObtained(card->id, owned->level);
     save.SetDirty();
     gameObject().SetActive(true);
     PlayReveal();

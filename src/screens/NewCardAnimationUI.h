@@ -20,6 +20,7 @@ class Transform;
 
 namespace game {
 
+class CardGraphics;
 struct GameDesignSO;
 struct UnitSO;
 
@@ -38,6 +39,7 @@ public:
     engine::Transform* revealedCard = nullptr;     // pops in during the reveal
     engine::Transform* rays = nullptr;             // turns slowly behind the card while shown
     engine::GameObject* tapToCloseHint = nullptr;  // shown once the panel may be closed
+    CardGraphics* cardFace = nullptr;  // the revealed card's face, with its level after the change
 
     // The level-change text: "{from}            ----->            {to}".
     static std::string FromToText(int fromLevel, int toLevel);
