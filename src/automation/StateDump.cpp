@@ -21,6 +21,7 @@
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
+#include "screens/EndMatchUI.h"
 #include "screens/FormationCard.h"
 #include "screens/FormationController.h"
 #include "screens/MainMenuUI.h"
@@ -292,6 +293,13 @@ ordered_json Hint() {
     return BattleStats::Instance ? BattleStats::Instance->Hint() : std::string();
 }
 
+// Stars on the end popup shown (0 on defeat); null while no end popup is shown.
+ordered_json Stars() {
+    const auto* end = engine::SceneManager::ActiveScene().FindObjectOfType<EndMatchUI>(true);
+    const int shown = end ? end->StarsShown() : -1;
+    return shown < 0 ? ordered_json(nullptr) : ordered_json(shown);
+}
+
 // Every key of the dump, in the order printed: its name and the function that reads it.
 struct DumpKey {
     const char* name;
@@ -324,6 +332,7 @@ const DumpKey kDumpKeys[] = {
     {"breakdown", Breakdown},
     {"hint", Hint},
     {"speed", [] { return ordered_json(SpeedButton::Speed()); }},
+    {"stars", Stars},
 };
 
 }  // namespace

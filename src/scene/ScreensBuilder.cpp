@@ -290,8 +290,10 @@ void BuildPopups(Transform* canvas) {
         const float size = i == 1 ? 190.0f : 150.0f;
         GameObject* star = Element("Star", &winPanel->transform(), {0.5f, 0}, {0.5f, 0.5f},
                                    {x, i == 1 ? 210.0f : 235.0f}, {size, size});
-        AddImage(star, sprites::Star(), sprites::kGold);
+        end.stars.push_back(&AddImage(star, sprites::Star(), sprites::kGold));
     }
+    end.earnedStarColor = sprites::kGold;
+    end.missedStarColor = {0.80f, 0.76f, 0.68f, 1};
     GameObject* reward =
         Element("Reward", &winPanel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {460, 140});
     Panel(reward, {0.20f, 0.15f, 0.32f, 0.9f});

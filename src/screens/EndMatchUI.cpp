@@ -5,7 +5,9 @@
 #include "audio/AudioManager.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "match/BattleStats.h"
 #include "match/GameDesign.h"
 
 namespace game {
@@ -53,7 +55,39 @@ void EndMatchUI::OnMatchStateChanged(State, State newState) {
                     "+" + std::to_string(config->worlds[world].levels[mission].currencyReward));
         }
         if (winPopup) winPopup->SetActive(true);
+        ShowStars();
         Play(winSFX);
+    }
+}
+
+float EndMatchUI::SurvivedShare() const {
+    const BattleStats* stats = BattleStats::Instance;
+    return stats && !stats->Fights().empty() ? stats->SurvivingShare() : 1;
+}
+
+int EndMatchUI::StarsFor(float survivedShare) {
+    return survivedShare >= ThreeStarShare ? 3 : survivedShare >= TwoStarShare ? 2 : 1;
+}
+
+int EndMatchUI::StarsShown() const {
+    if (winPopup && winPopup->ActiveSelf()) return StarsEarned();
+    if (defeatPopup && defeatPopup->ActiveSelf()) return 0;
+    return -1;
+}
+
+void EndMatchUI::ShowStars() {
+    const int earned = StarsEarned();
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        engine::Image* star = stars[i];
+        if (!star) continue;
+        const bool lit = static_cast<int>(i) < earned;
+        star->SetColor(lit ? earnedStarColor : missedStarColor);
+        if (!lit) continue;
+        // Earned stars pop in one after the other.
+        star->transform().SetLocalScale(glm::vec3(0));
+        engine::Tweens::Scale(star->transform(), 1, StarPopTime)
+            .SetDelay(StarPopTime * static_cast<float>(i))
+            .SetEase(engine::Ease::OutBack);
     }
 }
 

@@ -4,12 +4,21 @@
 //
 //   matchFailed  lose sound, then the defeat popup's panel (its first child) pops in elastically
 //   matchWinUI   the level's gem reward on the win popup, shown, then the win sound
+//
+// The win popup's stars grade the win by the share of the army that survived the level's
+// fights (BattleStats: the units standing when each fight ended over the units sent into it,
+// summed over the fights). Three stars from ThreeStarShare on, two from TwoStarShare on, one
+// below: a won level always earns a star.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/render/Color.h"
 #include "match/MatchManager.h"
 
 namespace engine {
 class GameObject;
+class Image;
 class Text;
 }  // namespace engine
 
@@ -21,10 +30,16 @@ class EndMatchUI : public engine::Component {
 public:
     static constexpr float PopupScaleTime = 1;
     static constexpr float PopupElasticAmplitude = 0.1f;
+    static constexpr float ThreeStarShare = 0.7f;
+    static constexpr float TwoStarShare = 0.4f;
+    static constexpr float StarPopTime = 0.3f;  // each earned star pops in after the one before
 
     engine::GameObject* defeatPopup = nullptr;  // its first child is the popup panel
     engine::GameObject* winPopup = nullptr;
     engine::Text* rewardText = nullptr;
+    std::vector<engine::Image*> stars;  // the win popup's stars, left to right
+    engine::Color earnedStarColor{1, 1, 1, 1};
+    engine::Color missedStarColor{0.5f, 0.5f, 0.5f, 1};
     const AudioData* winSFX = nullptr;
     const AudioData* loseSFX = nullptr;
 
@@ -37,7 +52,19 @@ public:
     // The reloaded scene offers whatever level the saved progress names (after a win: the next).
     void NextButton();
 
+    // Share of the units sent into this level's fights that were standing when their fight
+    // ended; 1 before any fight (a level won without one).
+    float SurvivedShare() const;
+    // 1 to 3, by SurvivedShare.
+    int StarsEarned() const { return StarsFor(SurvivedShare()); }
+    static int StarsFor(float survivedShare);
+    // Stars on the end popup being shown: those earned on the win popup, none on the defeat
+    // popup; -1 while neither is shown.
+    int StarsShown() const;
+
 private:
+    void ShowStars();
+
     engine::Subscription matchStateChanged_;
 };
 

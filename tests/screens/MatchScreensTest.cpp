@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "match/GameDesign.h"
@@ -88,6 +89,30 @@ TEST_F(MatchScreensTest, EndPopupsShowTheRightPanelAndReward) {
     EXPECT_GT(panel->transform().LocalScale().x, 0.5f);
     StepSeconds(0.6f);
     EXPECT_NEAR(panel->transform().LocalScale().x, 1, 1e-4f);
+}
+
+// Three stars from 70 % of the army surviving, two from 40 %, one below; a win without a fight
+// counts as nobody lost.
+TEST_F(MatchScreensTest, WinStarsFollowTheShareThatSurvived) {
+    const struct {
+        float share;
+        int stars;
+    } cases[] = {{1, 3}, {0.7f, 3}, {0.69f, 2}, {0.4f, 2}, {0.39f, 1}, {0, 1}};
+    for (const auto& c : cases) EXPECT_EQ(game::EndMatchUI::StarsFor(c.share), c.stars) << c.share;
+
+    game::EndMatchUI* end = nullptr;
+    engine::SceneManager::ActiveScene().Construct([&] {
+        end = &UiObject("End", &canvas->transform())->AddComponent<game::EndMatchUI>();
+        end->winPopup = UiObject("Win", &canvas->transform());
+        end->defeatPopup = UiObject("Defeat", &canvas->transform());
+        for (int i = 0; i < 3; ++i)
+            end->stars.push_back(
+                &UiObject("Star", &end->winPopup->transform())->AddComponent<engine::Image>());
+    });
+    EXPECT_EQ(end->StarsShown(), -1);
+    MatchManager::OnMatchStateChanged.Raise(State::matchWin, State::matchWinUI);
+    EXPECT_EQ(end->StarsShown(), 3);
+    for (engine::Image* star : end->stars) EXPECT_EQ(star->color(), end->earnedStarColor);
 }
 
 TEST_F(MatchScreensTest, RetryMarksTheRetryAndNextDoesNot) {
