@@ -327,7 +327,9 @@ void BuildMainMenu(Transform* canvas, GameSettings& settings, int maxLevels) {
 
 // --- formation editor -------------------------------------------------------------------------
 
-void BuildFormationEditor(Transform* canvas) {
+// The reserve holds as many rows (1 or 2) as the roster can fill; `paged` when the roster can
+// outgrow them. The army and the reserve sit centred between the hint and the buttons.
+void BuildFormationEditor(Transform* canvas, int reserveRows, bool paged) {
     GameObject* root = Stretched("FormationEditor", canvas);
     Backdrop(&root->transform());
     Transform* t = &root->transform();
@@ -339,7 +341,10 @@ void BuildFormationEditor(Transform* canvas) {
     AddText(Element("Hint", body, {0.5f, 0}, {0.5f, 0}, {0, 170}, {1000, 70}),
             "Drag a card onto another to swap them", 44, {1, 1, 1, 0.85f}, false);
 
-    GameObject* army = Element("Army", body, {0.5f, 0}, {0.5f, 0}, {0, 260}, {1040, 520});
+    constexpr float kRowPitch = 340, kTitle = 85;
+    const float reserveHeight = kTitle + reserveRows * kRowPitch + (paged ? 120.0f : 60.0f);
+    const float top = 250 + (1440 - (550 + reserveHeight)) * 0.5f;
+    GameObject* army = Element("Army", body, {0.5f, 0}, {0.5f, 0}, {0, top}, {1040, 520});
     Panel(army, ui::kPanelDark).raycastTarget = false;
     ShadowedText(Element("Title", &army->transform(), {0.5f, 0}, {0.5f, 0}, {0, 14}, {900, 70}),
                  "YOUR ARMY", 54, sprites::kGold);
@@ -350,15 +355,17 @@ void BuildFormationEditor(Transform* canvas) {
                 kCardSize);
     editor.formationCardsParent = &row->transform();
 
-    GameObject* reserve = Element("Reserve", body, {0.5f, 0}, {0.5f, 0}, {0, 810}, {1040, 890});
+    GameObject* reserve =
+        Element("Reserve", body, {0.5f, 0}, {0.5f, 0}, {0, top + 550}, {1040, reserveHeight});
     Panel(reserve, ui::kPanelDark).raycastTarget = false;
     ShadowedText(Element("Title", &reserve->transform(), {0.5f, 0}, {0.5f, 0}, {0, 14}, {900, 70}),
                  "RESERVE", 54, kWhite);
     editor.deployFightersContainer = reserve;
-    GameObject* holders =
-        Element("ReserveCards", body, {0.5f, 0}, {0.5f, 0}, {0, 895}, {1000, 680});
+    GameObject* holders = Element("ReserveCards", body, {0.5f, 0}, {0.5f, 0},
+                                  {0, top + 550 + kTitle}, {1000, reserveRows * kRowPitch});
     editor.deckCardsParent = &holders->transform();
-    editor.reserveCellSize = {330, 340};
+    editor.reserveCellSize = {330, kRowPitch};
+    editor.reserveRows = reserveRows;
     editor.reserveHolderTemplate = ReserveHolderTemplate();
     editor.formationCardTemplate = FormationCardTemplate();
 
@@ -410,7 +417,9 @@ void BuildMenuScreens(const GameDesignSO& design) {
     // The settings component lives on the canvas, which is never hidden, so it sets the mixer
     // on the scene's first frame even when a retry skips the menu.
     GameSettings& settings = root->AddComponent<GameSettings>();
-    BuildFormationEditor(t);
+    const int largestReserve = std::max(0, static_cast<int>(design.allCards.size()) - 3);
+    const int reserveRows = std::clamp((largestReserve + 2) / 3, 1, 2);
+    BuildFormationEditor(t, reserveRows, largestReserve > reserveRows * 3);
     int maxLevels = 0;
     for (const WorldSO& world : design.worlds)
         maxLevels = std::max(maxLevels, static_cast<int>(world.levels.size()));
