@@ -13,21 +13,13 @@ namespace {
 
 class FormationEditorTest : public MenuFixture {
 protected:
-    // Owns the first `cards` cards with the deck 0, 1, 2 and opens the editor from the menu.
-    void Open(std::size_t cards) {
-        Own(cards);
-        Save().currentDeckIndexInCollection = {0, 1, 2};
-        Click("MenuPlayButton");
-        ASSERT_TRUE(Editor().Shown());
-        Step();  // the cards of an earlier opening are gone
-    }
     static engine::Transform* Holder(engine::Transform* area, int k) {
         return area->GetChild(static_cast<std::size_t>(k));
     }
 };
 
 TEST_F(FormationEditorTest, DraggingAReserveCardOntoTheDeckSwapsSavesAndGlides) {
-    Open(4);
+    OpenEditor(4);
     ASSERT_EQ(Editor().deckCards.size(), 1u);
     FormationCard* reserveCard = Editor().deckCards[0];
     FormationCard* formationCard = Editor().formationCards[1];
@@ -67,7 +59,7 @@ TEST_F(FormationEditorTest, DraggingAReserveCardOntoTheDeckSwapsSavesAndGlides) 
 }
 
 TEST_F(FormationEditorTest, OnlyTheNearestCardOfTheOtherAreaIsATarget) {
-    Open(5);
+    OpenEditor(5);
     FormationCard& dragged = *Editor().formationCards[0];
     const glm::vec3 at = dragged.transform().Position();
     // A card of its own row right on top of it is never a target.
@@ -84,7 +76,7 @@ TEST_F(FormationEditorTest, OnlyTheNearestCardOfTheOtherAreaIsATarget) {
 }
 
 TEST_F(FormationEditorTest, WobbleRunsWhileACardIsTheTarget) {
-    Open(4);
+    OpenEditor(4);
     const glm::vec2 from = CentreOf("FormationCard2");
     const glm::vec2 to = CentreOf("ReserveCard0");
     Player().Press(from);
@@ -104,7 +96,7 @@ TEST_F(FormationEditorTest, WobbleRunsWhileACardIsTheTarget) {
 }
 
 TEST_F(FormationEditorTest, EveryOwnedCardIsReachableThroughTheReservePages) {
-    Open(12);  // 9 in the reserve, 6 to a page
+    OpenEditor(12);  // 9 in the reserve, 6 to a page
     ASSERT_EQ(Editor().ReservePageCount(), 2);
     std::set<int> shown;
     for (FormationCard* card : Editor().formationCards) shown.insert(card->cardIndexInCollection);

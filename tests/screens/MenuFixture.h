@@ -6,9 +6,9 @@
 #include <deque>
 #include <string>
 
+#include "automation/PlayerDriver.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/AnalyticsClient.h"
-#include "automation/PlayerDriver.h"
 #include "match/MatchFixture.h"
 #include "screens/FormationCard.h"
 #include "screens/FormationController.h"
@@ -50,6 +50,15 @@ protected:
         Save().currentCollectionList.clear();
         for (std::size_t k = 0; k < count; ++k)
             Save().currentCollectionList.emplace_back(design.allCards[k]->id);
+    }
+
+    // Owns the first `cards` cards with the deck 0, 1, 2 and opens the editor from the menu.
+    void OpenEditor(std::size_t cards) {
+        Own(cards);
+        Save().currentDeckIndexInCollection = {0, 1, 2};
+        Click("MenuPlayButton");
+        ASSERT_TRUE(Editor().Shown());
+        Step();  // the cards of an earlier opening are gone
     }
 
     static glm::vec2 CentreOf(const char* name) { return PlayerDriver::ElementPoint(name); }

@@ -59,8 +59,7 @@ TEST_F(SpeedButtonTest, TheChosenSpeedOutlivesASceneReload) {
     Do("click SpeedButton");
     ASSERT_EQ(SpeedButton::Speed(), 2);
 
-    engine::SceneManager::RegisterScene(0,
-                                        [this] { BuildGameScene(design, sceneOptions); });
+    engine::SceneManager::RegisterScene(0, [this] { BuildGameScene(design, sceneOptions); });
     engine::SceneManager::LoadSceneNow(0);
     Step();
     StartFight();

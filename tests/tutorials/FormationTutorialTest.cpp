@@ -11,13 +11,6 @@ namespace {
 
 class FormationTutorialTest : public MenuFixture {
 protected:
-    void Open(std::size_t cards) {
-        Own(cards);
-        Save().currentDeckIndexInCollection = {0, 1, 2};
-        Click("MenuPlayButton");
-        ASSERT_TRUE(Editor().Shown());
-        Step();
-    }
     static VirtualHand& Hand() { return *VirtualHand::instance; }
     static glm::vec2 At(const FormationCard* card) {
         const glm::vec3 p = card->transform().Position();
@@ -36,7 +29,7 @@ protected:
 
 TEST_F(FormationTutorialTest, TheHandShowsTheSwapUntilThePointerIsDownAndRestartsAfterRelease) {
     EXPECT_FALSE(Hand().Shown());  // not on the main menu
-    Open(5);
+    OpenEditor(5);
     Step(2);
     ASSERT_TRUE(Hand().Shown());
     EXPECT_EQ(Hand().Position(), At(Editor().deckCards[0]));
@@ -55,7 +48,7 @@ TEST_F(FormationTutorialTest, TheHandShowsTheSwapUntilThePointerIsDownAndRestart
 }
 
 TEST_F(FormationTutorialTest, AnySwapSavesTheLessonAsDoneAndItNeverComesBack) {
-    Open(4);
+    OpenEditor(4);
     Step(2);
     ASSERT_TRUE(Hand().Shown());
     DragUi("FormationCard2", "ReserveCard0");  // not the pair the hand shows
@@ -66,7 +59,7 @@ TEST_F(FormationTutorialTest, AnySwapSavesTheLessonAsDoneAndItNeverComesBack) {
     // The next load of the scene reads the saved flag: the lesson stays away.
     Step();  // the save is written at the end of the frame
     Reload();
-    Open(4);
+    OpenEditor(4);
     Wait(2);
     EXPECT_FALSE(Hand().Shown());
     EXPECT_FALSE(Lesson()->gameObject().ActiveSelf());
@@ -82,7 +75,7 @@ TEST_F(FormationTutorialTest, NoLessonWithAnEmptyReserve) {
 }
 
 TEST_F(FormationTutorialTest, StartingALevelHidesTheLessonWithoutSavingItAsDone) {
-    Open(4);
+    OpenEditor(4);
     Step(2);
     ASSERT_TRUE(Hand().Shown());
     Click("InvadeButton");
