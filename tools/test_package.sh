@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 
 deb=$("$root/tools/make_package.sh" "$binary" "$work/out" | tail -1)
-dpkg-deb --info "$deb" | grep -q "Package: bannerfall"
+[ "$(dpkg-deb --field "$deb" Package)" = bannerfall ] || { echo "test_package: $deb is not the game's package" >&2; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 # What the package's dependency on the system fonts brings.
 mkdir -p "$work/root/usr/share/fonts/truetype"
