@@ -1,9 +1,12 @@
 #pragma once
-// UnitLooks: the fighters' procedural art. One body per merge level (plain, broader, caped) with
-// a helmet and a shield or band as accessories and the card kind's weapon; the animation every
-// fighter shares; the arrow and the bomb in flight with their streaks; the sphere of an area
-// burst; the particle bursts of an impact or a merge. Bodies are built in the player's colours;
-// UnitGraphics swaps the tunic to the opponent's.
+// UnitLooks: the fighters' procedural art. A fighter is put together from parts: legs and arms on
+// joints that the clips swing, hands holding the card kind's weapon, and the kind's mark (a
+// shield, a bow with a quiver, a staff with a pointed hat, heavy plates, a hood). One torso per
+// merge level (plain; broader with shoulder plates; broadest with gold plates and a cape) and two
+// accessories (a helmet from level 1, a plume and a glowing weapon from level 2). Clothes are in
+// the player's colours, trimmed with the card's accent; UnitGraphics swaps the faction's colours
+// for the opponent's. Also: the clips, the arrow and the bomb in flight, the sphere of an area
+// burst, the particle bursts of an impact or a merge.
 #include <memory>
 
 #include "engine/render/Color.h"
@@ -21,15 +24,22 @@ class UnitGraphics;
 
 // What tells the card kinds apart on the field.
 struct UnitLook {
-    enum class Weapon { Sword, Bow, Hammer, Staff };
+    enum class Weapon { Sword, Bow, Hammer, Staff, Dagger };
+    enum class Build { Plain, Heavy };
     Weapon weapon = Weapon::Sword;
     float bodyRadius = 0.35f;
     float bodyHeight = 1.5f;
+    Build build = Build::Plain;
+    // Trim of the clothes, the shield's rim and the plume; none (alpha 0) takes a neutral brown.
+    engine::Color accent{0, 0, 0, 0};
 };
 
-// Default (idle and walk blended by speed), Attack (a lunge whose hit moment raises the attack
-// event) and Dead. All clips move the "Graphics" child of the animated object.
-std::shared_ptr<const engine::AnimatorController> FighterController();
+// Default (idle and walk blended by speed), Attack (the weapon kind's swing, shot or slam, whose
+// hit moment raises the attack event) and Dead (a fall backwards). The clips move the
+// "Graphics" child of the animated object and its joints "LegL", "LegR", "ArmL", "ArmR". The
+// walk cycle lasts as long as a stride takes at `moveSpeed`, so feet do not slide.
+std::shared_ptr<const engine::AnimatorController> FighterController(const UnitLook& look,
+                                                                    float moveSpeed);
 
 // The bodies and accessories under graphicsObject, registered with `graphics`.
 void BuildBody(engine::GameObject& graphicsObject, UnitGraphics& graphics, const UnitLook& look);

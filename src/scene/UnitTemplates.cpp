@@ -166,13 +166,17 @@ engine::GameObject* BuildUnit(const UnitSO* card, const UnitLook& look, engine::
     root->AddComponent<LootDropper>();
 
     GameObject* model = GameObject::Create("Model", &root->transform());
-    model->AddComponent<engine::Animator>(FighterController());
+    // The card's colour trims the clothes; the walk keeps pace with the card's speed.
+    UnitLook dressed = look;
+    if (card && card->accent.a > 0) dressed.accent = card->accent;
+    model->AddComponent<engine::Animator>(
+        FighterController(dressed, card ? card->stats.moveSpeed : 3.0f));
     model->AddComponent<UnitFsm>();
     GameObject* graphicsObject = GameObject::Create("Graphics", &model->transform());
     graphicsObject->AddComponent<PropertyBlockManager>();
     auto& graphics = graphicsObject->AddComponent<UnitGraphics>();
     graphicsObject->AddComponent<DamageFlash>();
-    BuildBody(*graphicsObject, graphics, look);
+    BuildBody(*graphicsObject, graphics, dressed);
 
     BlobShadow(root->transform(), look.bodyRadius + 0.2f, look.bodyHeight + 0.5f);
 
@@ -222,10 +226,12 @@ void RegisterUnitTemplates() {
     registered = true;
     RegisterTemplate(GroupTemplate("MeleeGroup", {UnitLook::Weapon::Sword}));
     RegisterTemplate(GroupTemplate("RangedGroup", {UnitLook::Weapon::Bow, 0.3f, 1.4f}));
-    RegisterTemplate(GroupTemplate("MeleeAreaGroup", {UnitLook::Weapon::Hammer, 0.42f, 1.6f}));
+    RegisterTemplate(GroupTemplate(
+        "MeleeAreaGroup", {UnitLook::Weapon::Hammer, 0.42f, 1.6f, UnitLook::Build::Heavy}));
     RegisterTemplate(GroupTemplate("RangedAreaGroup", {UnitLook::Weapon::Staff, 0.32f, 1.5f}));
-    RegisterTemplate(GroupTemplate("ScoutGroup", {UnitLook::Weapon::Sword, 0.26f, 1.15f}));
-    RegisterTemplate(GroupTemplate("KnightGroup", {UnitLook::Weapon::Sword, 0.47f, 1.85f}));
+    RegisterTemplate(GroupTemplate("ScoutGroup", {UnitLook::Weapon::Dagger, 0.26f, 1.15f}));
+    RegisterTemplate(GroupTemplate(
+        "KnightGroup", {UnitLook::Weapon::Sword, 0.47f, 1.85f, UnitLook::Build::Heavy}));
     UnitPoolSet& pools = Pools();
     Registry<const PoolData*>::Register("ArrowPool", &pools.arrows);
     Registry<const PoolData*>::Register("BombPool", &pools.bombs);
