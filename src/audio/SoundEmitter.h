@@ -19,7 +19,7 @@ class AudioData;
 class SoundEmitter : public PoolComponent {
 public:
     engine::AudioSource* audioSource = nullptr;  // on the same object, taken in Awake
-    engine::Event<SoundEmitter*> OnFinishedPlaying;
+    engine::Event<SoundEmitter, SoundEmitter*> OnFinishedPlaying;
 
     void Awake() override;
     void OnGetFromPool() override {}

@@ -22,7 +22,7 @@ class Unit;
 class Building : public Damageable {
 public:
     // A building has fallen; raised after its guards died.
-    inline static engine::Event<> OnBuildingDie;
+    inline static engine::Event<Building> OnBuildingDie;
 
     // Damage that kills anything at once (guards of a fallen building, the development key).
     static constexpr float KillDamage = 2147483648.0f;

@@ -10,7 +10,6 @@
 #include "match/GameDesign.h"
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
-#include "screens/CoinsCounter.h"
 
 namespace game {
 
@@ -80,7 +79,7 @@ void MatchManager::SetMatchState(MatchState newState) {
 
 void MatchManager::AddMoney(std::int32_t amount) {
     currentMoney_ += amount;
-    CoinsCounter::OnMoneyChanged.Raise();
+    OnMoneyChanged.Raise();
 }
 
 void MatchManager::BuyUnit(int index) {

@@ -38,7 +38,10 @@ public:
     MatchState matchState = MatchState::menu;
 
     // (old state, new state), raised by every SetMatchState, repeats included.
-    inline static engine::Event<MatchState, MatchState> OnMatchStateChanged;
+    inline static engine::Event<MatchManager, MatchState, MatchState> OnMatchStateChanged;
+
+    // The level's money changed (every AddMoney).
+    inline static engine::Event<MatchManager> OnMoneyChanged;
 
     int CurrentMoney() const { return currentMoney_; }
 

@@ -151,9 +151,9 @@ void Grid::PreviewUnitOnGrid(UnitGroup& unitGroup) {
         if (cell->unitGroup) cell = NearestCell(p, true);
         if (dragginOver) {
             dragginOver = false;
-            unitGroup.onTryMergeExit.Raise(true);
+            unitGroup.TryMergeExit(true);
             if (lastHighlitedGridCell && lastHighlitedGridCell->unitGroup)
-                lastHighlitedGridCell->unitGroup->onTryMergeExit.Raise(false);
+                lastHighlitedGridCell->unitGroup->TryMergeExit(false);
             SetMarkerColor(gridMarkerNormal);
         }
         // Only asked while a free cell exists (the slot bar blocks every slot on a full grid);
@@ -161,8 +161,8 @@ void Grid::PreviewUnitOnGrid(UnitGroup& unitGroup) {
         if (!cell) return;
     } else if (!dragginOver) {
         dragginOver = true;
-        unitGroup.onTryMergeEnter.Raise(true);
-        cell->unitGroup->onTryMergeEnter.Raise(false);
+        unitGroup.TryMergeEnter(true);
+        cell->unitGroup->TryMergeEnter(false);
         SetMarkerColor(gridMarkerMerge);
     }
     lastHighlitedGridCell = cell;
@@ -210,7 +210,7 @@ void Grid::CancelPlacing() {
     if (dragginOver) {
         dragginOver = false;
         if (lastHighlitedGridCell && lastHighlitedGridCell->unitGroup)
-            lastHighlitedGridCell->unitGroup->onTryMergeExit.Raise(false);
+            lastHighlitedGridCell->unitGroup->TryMergeExit(false);
         SetMarkerColor(gridMarkerNormal);
     }
     ShowMarker(false);

@@ -52,7 +52,7 @@ public:
 
     inline static Grid* Instance = nullptr;
     // A cell was filled or emptied by AddUnitToGrid(group, cell), RemoveUnitFromGrid or ResetGrid.
-    inline static engine::Event<> OnGridUpdated;
+    inline static engine::Event<Grid> OnGridUpdated;
 
     // Scene data.
     float zOffsetFromTarget = 0;  // grid z = target building z - this

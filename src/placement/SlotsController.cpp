@@ -110,7 +110,7 @@ void SlotsController::OnDrag(engine::PointerEventData& eventData) {
             spawnedUnitGroup = group;
             SetUnitsDragged(*group);
             slot->OnGroupSpawned();
-            group->OnBeginDrag.Raise();
+            group->BeginDrag();
         }
     }
     if (spawnedUnitGroup) {
@@ -147,7 +147,7 @@ void SlotsController::EndDrag() {
         }
         HapticFeedback::Impact(HapticFeedback::ImpactFeedback::Light);
         if (Grid::Instance) Grid::Instance->AddUnitToGrid(*group);
-        group->OnEndDrag.Raise();
+        group->EndDrag();
         MatchManager* match = MatchManager::Instance;
         if (match && match->matchState == MatchState::phasePreStart)
             match->SetMatchState(MatchState::phaseStarted);
@@ -187,7 +187,7 @@ void SlotsController::PickUp(UnitGroup& group) {
     spawnedUnitGroup = &group;
     // A group still gliding onto its cell follows the finger from now on.
     engine::Tweens::Kill(&group.transform());
-    group.OnBeginDrag.Raise();
+    group.BeginDrag();
     if (Grid::Instance) Grid::Instance->RemoveUnitFromGrid(group);
     SetUnitsDragged(group);
     // Previewed at once, so a release in this very frame still has a cell to land on.

@@ -38,11 +38,19 @@ public:
     bool speedReset = false;
     bool speedLimited = false;
 
-    engine::Event<bool> onTryMergeEnter;    // (isDragged) a merge became possible for this group
-    engine::Event<bool> onTryMergeExit;     // (isDragged) that possibility ended
-    inline static engine::Event<> onMerge;  // a merge was started
-    engine::Event<> OnBeginDrag;            // the player started dragging this group
-    engine::Event<> OnEndDrag;              // the player dropped it
+    engine::Event<UnitGroup, bool>
+        onTryMergeEnter;  // (isDragged) a merge became possible for this group
+    engine::Event<UnitGroup, bool> onTryMergeExit;   // (isDragged) that possibility ended
+    inline static engine::Event<UnitGroup> onMerge;  // a merge was started
+    engine::Event<UnitGroup> OnBeginDrag;            // the player started dragging this group
+    engine::Event<UnitGroup> OnEndDrag;              // the player dropped it
+
+    // The slot bar and the grid see the gestures; the group announces them to its listeners.
+    void BeginDrag() { OnBeginDrag.Raise(); }
+    void EndDrag() { OnEndDrag.Raise(); }
+    void TryMergeEnter(bool isDragged) { onTryMergeEnter.Raise(isDragged); }
+    void TryMergeExit(bool isDragged) { onTryMergeExit.Raise(isDragged); }
+    static void MergeStarted() { onMerge.Raise(); }
 
     // Data and Level come from the first unit.
     void Initialize(std::vector<engine::Ref<Unit>> units);

@@ -106,7 +106,7 @@ bool UnitManager::CanMerge(const std::vector<engine::Ref<UnitGroup>>& unitGroups
 void UnitManager::Merge(std::vector<engine::Ref<UnitGroup>> unitGroups,
                         Grid::GridCell& targetCell) {
     unitList->Merge(std::move(unitGroups), &targetCell);
-    UnitGroup::onMerge.Raise();
+    UnitGroup::MergeStarted();
 }
 
 }  // namespace game

@@ -31,7 +31,7 @@ public:
 
     static UnitManager* Instance() { return instance_; }
     // (unitsLeft) a placed unit left the list, or a group was removed.
-    inline static engine::Event<int> OnUnitRemoved;
+    inline static engine::Event<UnitManager, int> OnUnitRemoved;
 
     UnitList& Units() { return *unitList; }
     std::unique_ptr<UnitList> unitList;

@@ -40,7 +40,7 @@ public:
     explicit SaveLoadManager(Settings settings);
 
     // Raised every autoSaveTimer real seconds while auto-save is enabled; writes nothing itself.
-    inline static engine::Event<> OnAutoSave;
+    inline static engine::Event<SaveLoadManager> OnAutoSave;
     // The component of the current scene, set in its creation step.
     inline static SaveLoadManager* Instance = nullptr;
 

@@ -14,7 +14,7 @@ namespace game {
 
 void CoinsCounter::Awake() {
     cam = engine::Camera::Main();
-    moneyChanged_ = OnMoneyChanged.Subscribe([this] { UpdateCoinsText(); });
+    moneyChanged_ = MatchManager::OnMoneyChanged.Subscribe([this] { UpdateCoinsText(); });
     lootDropped_ = LootDropper::OnLootDropped.Subscribe(
         [this](int amount, Damageable* source) { SpawnUnitsCoinsObtained(amount, source); });
 }

@@ -1,6 +1,7 @@
 #pragma once
-// CoinsCounter: the coins of the running level at the top of the match screen, and a floating
-// "+N" label over every opponent that drops coins.
+// CoinsCounter: the coins of the running level at the top of the match screen (shown again at
+// every MatchManager::OnMoneyChanged), and a floating "+N" label over every opponent that drops
+// coins.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
@@ -17,9 +18,6 @@ class Damageable;
 
 class CoinsCounter : public engine::Component {
 public:
-    // The level's money changed; raised by MatchManager::AddMoney.
-    inline static engine::Event<> OnMoneyChanged;
-
     engine::Text* coinsText = nullptr;
     engine::ObjectTemplate unitsCoinsObtainedTemplate;  // a UnitCoinsObtained label
     engine::Ref<engine::Camera> cam;                    // the main camera, taken in Awake

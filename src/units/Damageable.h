@@ -32,16 +32,17 @@ public:
     Damageable();
     ~Damageable() override;
 
-    engine::Event<> OnActivated;                     // end of Initialize
-    engine::Event<float, Damageable*> OnTakeDamage;  // (amount asked for, damager or none)
-    engine::Event<float, float> OnHealthReset;       // (current, maximum), set without a hit
-    engine::Event<float, float> OnHealthChanged;     // (current, maximum)
-    engine::Event<> OnDie;
+    engine::Event<Damageable> OnActivated;  // end of Initialize
+    engine::Event<Damageable, float, Damageable*>
+        OnTakeDamage;                                       // (amount asked for, damager or none)
+    engine::Event<Damageable, float, float> OnHealthReset;  // (current, maximum), set without a hit
+    engine::Event<Damageable, float, float> OnHealthChanged;  // (current, maximum)
+    engine::Event<Damageable> OnDie;
     // Any entity died.
-    inline static engine::Event<Damageable*> OnDamageableDie;
+    inline static engine::Event<Damageable, Damageable*> OnDamageableDie;
     // Any entity was hit: (entity, health it lost, damager or none), after its own OnTakeDamage
     // and before its death events. The health lost is at most what it had left.
-    inline static engine::Event<Damageable*, float, Damageable*> OnAnyDamageTaken;
+    inline static engine::Event<Damageable, Damageable*, float, Damageable*> OnAnyDamageTaken;
 
     // Stored with the template.
     const UnitSO* data = nullptr;   // source of the base stats; required by Initialize

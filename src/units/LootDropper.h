@@ -12,7 +12,7 @@ class Damageable;
 class LootDropper : public engine::Component {
 public:
     // (amount, source); shared by every dropper. The coin counter listens.
-    inline static engine::Event<int, Damageable*> OnLootDropped;
+    inline static engine::Event<LootDropper, int, Damageable*> OnLootDropped;
 
     Damageable* target = nullptr;  // the Damageable on the same object, found in Awake
 

@@ -11,7 +11,7 @@ public:
         : baseValue_(baseValue), multiplier_(multiplier) {}
 
     // Raised after every Set/Add, also when the value stayed the same.
-    engine::Event<> OnChanged;
+    engine::Event<Stat> OnChanged;
 
     float BaseValue() const { return baseValue_; }
     float Multiplier() const { return multiplier_; }

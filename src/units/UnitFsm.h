@@ -21,7 +21,7 @@ public:
     // Id of the controller's float parameter "speed".
     static int Speed();
 
-    engine::Event<> OnAttackHit;
+    engine::Event<UnitFsm> OnAttackHit;
 
     State CurrentState() const { return currentState_; }
 

@@ -3,7 +3,6 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "match/MatchFixture.h"
-#include "screens/CoinsCounter.h"
 
 namespace game::testing {
 namespace {
@@ -14,7 +13,7 @@ class MatchManagerTest : public MatchFixture {};
 
 TEST_F(MatchManagerTest, PlayLevelPaysStartingMoneyOnceAndEntersPreStart) {
     int moneyChanges = 0;
-    auto sub = CoinsCounter::OnMoneyChanged.Subscribe([&] { ++moneyChanges; });
+    auto sub = MatchManager::OnMoneyChanged.Subscribe([&] { ++moneyChanges; });
     engine::Analytics::Recorder()->Clear();
     states.clear();
 
@@ -114,11 +113,20 @@ TEST_F(MatchManagerTest, LosingTheLastUnitFailsOnlyDuringAFight) {
                           {S::phasePlayed, 1, false},
                           {S::phasePlayed, 0, true}};
     StartLevel(1);
+    int cell = 0;
     for (const Case& c : cases) {
         Match().SetMatchState(c.state);
+        // One-unit giants on the grid until one more than unitsLeft stand; then one dies.
+        while (Units().Units().UnitCount() < c.unitsLeft + 1) {
+            Place(giant, 0, cell % 5, cell / 5);
+            ++cell;
+        }
+        ASSERT_EQ(Units().Units().UnitCount(), c.unitsLeft + 1);
         Match().levelProgression = 0.25f;
         engine::Analytics::Recorder()->Clear();
-        UnitManager::OnUnitRemoved.Raise(c.unitsLeft);
+        engine::Destroy(&Units().Units().GetUnitGroups().front()->Units().front()->gameObject());
+        Step();
+        ASSERT_EQ(Units().Units().UnitCount(), c.unitsLeft) << static_cast<int>(c.state);
         EXPECT_EQ(Match().matchState == S::matchFailed, c.fails)
             << static_cast<int>(c.state) << " with " << c.unitsLeft;
         const auto& events = engine::Analytics::Recorder()->Events();
@@ -133,8 +141,10 @@ TEST_F(MatchManagerTest, LosingTheLastUnitFailsOnlyDuringAFight) {
 
 TEST_F(MatchManagerTest, LastBuildingFallingAfterDefeatDoesNotWin) {
     StartLevel(0);
+    UnitGroup* army = Place(giant, 0, 2, 1);
     Match().PlayPhase();
-    UnitManager::OnUnitRemoved.Raise(0);
+    engine::Destroy(&army->Units().front()->gameObject());
+    Step();
     ASSERT_EQ(Match().matchState, S::matchFailed);
 
     KillBuilding(0);

@@ -51,7 +51,7 @@ TEST_F(CameraControllerTest, FightViewThenDriftTowardTheNextBuilding) {
 
     controller->transform().SetPosition({0, 0, 0});
     buildings[0]->TakeDamage(Building::KillDamage, nullptr);
-    Announce(State::phasePlayed, State::phaseEnded);
+    ASSERT_EQ(match->matchState, State::phaseEnded) << "the match manager saw the building fall";
     StepSeconds(0.75f);
     EXPECT_GT(RigZ(), 0);
     EXPECT_LT(RigZ(), 32);
@@ -59,7 +59,9 @@ TEST_F(CameraControllerTest, FightViewThenDriftTowardTheNextBuilding) {
     EXPECT_NEAR(RigZ(), 32, 1e-4f);  // 40% of the way to 100 - 20
     EXPECT_FLOAT_EQ(Zoom(), -18);    // the drift leaves the zoom alone
 
-    Announce(State::phaseEnded, State::phasePreStart);
+    // The match manager prepares the next phase once the upgrade popup's delay has passed.
+    StepSeconds(design.upgradesSettings.upgradePopupAppearDelay - 1.55f);
+    ASSERT_EQ(match->matchState, State::phasePreStart);
     StepSeconds(1.1f);
     EXPECT_FLOAT_EQ(RigZ(), 80);
     EXPECT_FLOAT_EQ(Zoom(), -30);

@@ -1,7 +1,7 @@
 #pragma once
 // A level for the presentation and screen tests: buildings in attack order at given depths, each
 // with a number of bare guard units, built as the level template would build them, under a
-// BuildingManager, with a small game design published.
+// BuildingManager beside the level's MatchManager, with a small game design published.
 #include <memory>
 #include <vector>
 
@@ -31,6 +31,7 @@ protected:
         engine::SceneManager::ActiveScene().Construct([this] {
             manager = &engine::GameObject::Create("BuildingManager")
                            ->AddComponent<game::BuildingManager>();
+            match = &engine::GameObject::Create("MatchManager")->AddComponent<game::MatchManager>();
         });
     }
     void TearDown() override {
@@ -65,8 +66,10 @@ protected:
         return buildings;
     }
 
-    static void Announce(game::MatchManager::MatchState from, game::MatchManager::MatchState to) {
-        game::MatchManager::OnMatchStateChanged.Raise(from, to);
+    // The match goes from one state to the next, as the level's MatchManager announces it.
+    void Announce(game::MatchManager::MatchState from, game::MatchManager::MatchState to) {
+        match->matchState = from;
+        match->SetMatchState(to);
     }
     static void StepSeconds(float seconds) {
         engine::FrameLoop::StepFixed(static_cast<int>(seconds * 60 + 0.5f));
@@ -76,4 +79,5 @@ protected:
     game::UnitSO buildingCard;
     game::UnitSO guardCard;
     game::BuildingManager* manager = nullptr;
+    game::MatchManager* match = nullptr;
 };

@@ -77,12 +77,14 @@ TEST_F(MatchScreensTest, EndPopupsShowTheRightPanelAndReward) {
     // The saved progress has moved on; the popup shows the level just played.
     match->currentWorld = 1;
     match->currentMission = 2;
-    MatchManager::OnMatchStateChanged.Raise(State::matchWin, State::matchWinUI);
+    match->matchState = State::matchWin;
+    match->SetMatchState(State::matchWinUI);
     EXPECT_TRUE(end->winPopup->ActiveSelf());
     EXPECT_EQ(end->rewardText->text(), "+13");
     EXPECT_FALSE(end->defeatPopup->ActiveSelf());
 
-    MatchManager::OnMatchStateChanged.Raise(State::phasePlayed, State::matchFailed);
+    match->matchState = State::phasePlayed;
+    match->SetMatchState(State::matchFailed);
     EXPECT_TRUE(end->defeatPopup->ActiveSelf());
     EXPECT_EQ(panel->transform().LocalScale(), glm::vec3(0));
     StepSeconds(0.5f);

@@ -71,7 +71,7 @@ protected:
 TEST_F(UnitStarsUITest, ShownOnlyWhileDraggedWithOneStarPerLevel) {
     MakeGroup(1);
     EXPECT_FALSE(stars->gameObject().ActiveSelf());
-    group->OnBeginDrag.Raise();
+    group->BeginDrag();
     engine::FrameLoop::StepFixed(1);
     EXPECT_TRUE(stars->gameObject().ActiveSelf());
     EXPECT_TRUE(Shown(0));
@@ -79,19 +79,19 @@ TEST_F(UnitStarsUITest, ShownOnlyWhileDraggedWithOneStarPerLevel) {
     EXPECT_FALSE(Shown(2));
     EXPECT_EQ(stars->nameText->text(), "Swordsman");
     EXPECT_FLOAT_EQ(stars->levelUpImage->alpha(), 0);
-    group->OnEndDrag.Raise();
+    group->EndDrag();
     EXPECT_FALSE(stars->gameObject().ActiveSelf());
 }
 
 TEST_F(UnitStarsUITest, MergeHintPulsesTheNextStarOnlyForTheDraggedGroup) {
     MakeGroup(1);
-    group->OnBeginDrag.Raise();
+    group->BeginDrag();
     engine::FrameLoop::StepFixed(1);
 
-    group->onTryMergeEnter.Raise(false);  // the target group shows nothing
+    group->TryMergeEnter(false);  // the target group shows nothing
     EXPECT_FALSE(Shown(2));
 
-    group->onTryMergeEnter.Raise(true);
+    group->TryMergeEnter(true);
     EXPECT_TRUE(Shown(2));
     StepSeconds(0.3f);
     EXPECT_NEAR(stars->stars[2]->transform().LocalScale().x, 1.4f, 1e-3f);
@@ -101,7 +101,7 @@ TEST_F(UnitStarsUITest, MergeHintPulsesTheNextStarOnlyForTheDraggedGroup) {
     EXPECT_NEAR(stars->stars[2]->transform().LocalScale().x, 0, 1e-3f);
     EXPECT_TRUE(stars->anim.IsActive());
 
-    group->onTryMergeExit.Raise(true);
+    group->TryMergeExit(true);
     EXPECT_FALSE(Shown(2));
     EXPECT_FALSE(stars->anim.IsActive());
     StepSeconds(0.25f);

@@ -1,7 +1,14 @@
 #pragma once
-// Event<Args...>: the owner declares it and raises it; listeners connect from outside and keep
-// the returned Subscription. Dropping the Subscription disconnects, so a component that holds
-// its subscriptions as members is never called after it is gone.
+// Event<Owner, Args...>: declared by its owner and raised by the owner alone: Raise is private
+// and Owner is the one friend, so what everyone else sees is a connect-only view. Listeners
+// connect from outside and keep the returned Subscription. Dropping the Subscription
+// disconnects, so a component that holds its subscriptions as members is never called after it
+// is gone.
+//
+//   class Grid : public Component {
+//   public:
+//       inline static engine::Event<Grid> OnGridUpdated;  // Grid raises, anyone subscribes
+//   };
 //
 // Listeners are called in subscription order. A listener may subscribe or unsubscribe anyone
 // (itself included) while the event is being raised: removed listeners are skipped, listeners
@@ -52,8 +59,10 @@ private:
     std::uint64_t id_ = 0;
 };
 
-template <class... Args>
+template <class Owner, class... Args>
 class Event {
+    friend Owner;
+
 public:
     using Listener = std::function<void(Args...)>;
 
@@ -67,6 +76,13 @@ public:
         return Subscription(core_, id);
     }
 
+    std::size_t ListenerCount() const {
+        std::size_t n = 0;
+        for (const auto& e : core_->entries) n += e.id != 0;
+        return n;
+    }
+
+private:
     void Raise(Args... args) {
         // Keep the core alive in case a listener destroys the event's owner.
         std::shared_ptr<Core> core = core_;
@@ -82,13 +98,6 @@ public:
         if (--core->raising == 0 && core->removedDuringRaise) core->Compact();
     }
 
-    std::size_t ListenerCount() const {
-        std::size_t n = 0;
-        for (const auto& e : core_->entries) n += e.id != 0;
-        return n;
-    }
-
-private:
     struct Entry {
         std::uint64_t id;
         Listener listener;

@@ -8,11 +8,11 @@
 
 namespace engine {
 namespace {
-std::array<Event<>, static_cast<std::size_t>(FramePhase::Count)>& Phases() {
-    static std::array<Event<>, static_cast<std::size_t>(FramePhase::Count)> phases;
+std::array<Event<FrameLoop>, static_cast<std::size_t>(FramePhase::Count)>& Phases() {
+    static std::array<Event<FrameLoop>, static_cast<std::size_t>(FramePhase::Count)> phases;
     return phases;
 }
-Event<>& Phase(FramePhase p) {
+Event<FrameLoop>& Phase(FramePhase p) {
     return Phases()[static_cast<std::size_t>(p)];
 }
 bool inFrame = false;
@@ -22,8 +22,8 @@ Subscription FrameLoop::AddSystem(FramePhase phase, std::function<void()> step) 
     return Phase(phase).Subscribe(std::move(step));
 }
 
-Event<>& FrameLoop::OnReset() {
-    static Event<> reset;
+Event<FrameLoop>& FrameLoop::OnReset() {
+    static Event<FrameLoop> reset;
     return reset;
 }
 

@@ -46,7 +46,7 @@ public:
     // Tears everything down for a fresh start (tests): destroys all objects, stops routines,
     // resets Time, and tells the modules through OnReset to drop their state.
     static void Reset();
-    static Event<>& OnReset();
+    static Event<FrameLoop>& OnReset();
     static bool InFrame();
 };
 

@@ -21,7 +21,7 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
-    Event<>& onClick() { return onClick_; }
+    Event<Button>& onClick() { return onClick_; }
     // Interactable and every canvas group above allows interaction.
     bool IsInteractable() const;
     // What the target shows now (normal, pressed or disabled tint).
@@ -33,7 +33,7 @@ public:
     void OnPointerClick(PointerEventData& data) override;
 
 private:
-    Event<> onClick_;
+    Event<Button> onClick_;
     bool pressed_ = false;
 };
 

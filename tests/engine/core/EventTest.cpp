@@ -10,18 +10,26 @@ using namespace engine;
 
 namespace {
 
+// Events are raised by their owner alone; the tests raise through one.
+template <class... Args>
+struct Owner {
+    Event<Owner, Args...> event;
+    void Raise(Args... args) { event.Raise(args...); }
+};
+
 TEST(EventTest, ListenersRunInSubscriptionOrderUntilDropped) {
-    Event<int> event;
+    Owner<int> owner;
+    auto& event = owner.event;
     std::vector<std::string> calls;
     Subscription a = event.Subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); });
     Subscription b = event.Subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
     {
         Subscription c = event.Subscribe([&](int v) { calls.push_back("c" + std::to_string(v)); });
-        event.Raise(1);
+        owner.Raise(1);
     }
-    event.Raise(2);
+    owner.Raise(2);
     a.Unsubscribe();
-    event.Raise(3);
+    owner.Raise(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "c1", "a2", "b2", "b3"}));
     EXPECT_EQ(event.ListenerCount(), 1u);
 }
@@ -42,7 +50,8 @@ TEST(EventTest, ChangesDuringARaise) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Event<> event;
+        Owner<> owner;
+        auto& event = owner.event;
         std::vector<int> calls;
         Subscription subs[4];
         bool added = false;
@@ -56,41 +65,48 @@ TEST(EventTest, ChangesDuringARaise) {
         });
         subs[1] = event.Subscribe([&] { calls.push_back(1); });
         subs[2] = event.Subscribe([&] { calls.push_back(2); });
-        event.Raise();
+        owner.Raise();
         EXPECT_EQ(calls, c.firstRaise);
         calls.clear();
-        event.Raise();
+        owner.Raise();
         EXPECT_EQ(calls, c.secondRaise);
     }
 }
 
 TEST(EventTest, NestedRaiseAndOwnerDyingDuringARaiseAreSafe) {
-    auto event = std::make_unique<Event<>>();
+    auto owner = std::make_unique<Owner<>>();
     int depth = 0;
-    int calls = 0;
-    Subscription again = event->Subscribe([&] {
-        ++calls;
-        if (depth++ == 0) event->Raise();  // raised again from inside
+    std::vector<std::string> calls;
+    Subscription again = owner->event.Subscribe([&] {
+        calls.push_back("again");
+        if (depth++ == 0) owner->Raise();  // raised again from inside
     });
-    Subscription killer = event->Subscribe([&] { event.reset(); });
-    Subscription after = event->Subscribe([&] { ++calls; });
-    event->Raise();
-    EXPECT_EQ(event, nullptr);
-    EXPECT_GE(calls, 2);
+    Subscription killer = owner->event.Subscribe([&] {
+        calls.push_back(owner ? "killer" : "killer after death");
+        owner.reset();
+    });
+    Subscription after = owner->event.Subscribe([&] { calls.push_back("after"); });
+    owner->Raise();
+    EXPECT_EQ(owner, nullptr);
+    // The inner raise runs every listener once; the owner dies in it, and the outer raise still
+    // reaches the listeners it had, from the listener after the one that raised again.
+    EXPECT_EQ(calls, (std::vector<std::string>{"again", "again", "killer", "after",
+                                               "killer after death", "after"}));
     // Subscriptions outliving their event disconnect nothing.
     EXPECT_FALSE(after.Connected());
     after.Unsubscribe();
 }
 
 TEST(EventTest, MovedSubscriptionKeepsItsListenerAndReplacingDropsTheOld) {
-    Event<> event;
+    Owner<> owner;
+    auto& event = owner.event;
     int a = 0, b = 0;
     Subscription held = event.Subscribe([&] { ++a; });
     Subscription moved = std::move(held);
     EXPECT_FALSE(held.Connected());
-    event.Raise();
+    owner.Raise();
     moved = event.Subscribe([&] { ++b; });  // drops the listener it held
-    event.Raise();
+    owner.Raise();
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);
     EXPECT_EQ(event.ListenerCount(), 1u);
