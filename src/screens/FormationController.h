@@ -42,7 +42,7 @@ public:
     // The editor of the current scene; set when created, cleared when destroyed.
     inline static FormationController* Instance = nullptr;
     // Raised on every swap, before the cards glide.
-    inline static engine::Event<> OnCardsSwapped;
+    inline static engine::Event<FormationController> OnCardsSwapped;
 
     // Scene data.
     engine::Text* levelText = nullptr;

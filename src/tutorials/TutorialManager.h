@@ -26,7 +26,7 @@ class UnitGroup;
 class TutorialManager : public engine::Component {
 public:
     // The lesson text when a lesson starts; the empty text when it is hidden.
-    inline static engine::Event<std::string> onTutorialTextChange;
+    inline static engine::Event<TutorialManager, std::string> onTutorialTextChange;
 
     bool gameStarted = false;
     bool isClicking = false;
