@@ -51,6 +51,11 @@ protected:
         go->AddComponent<engine::RectTransform>();
         return go;
     }
+    // The match manager moves from one state to the next and announces it.
+    void Enter(State from, State to) {
+        match->matchState = from;
+        match->SetMatchState(to);
+    }
     static void StepSeconds(float seconds) {
         engine::FrameLoop::StepFixed(static_cast<int>(seconds * 60 + 0.5f));
     }
@@ -77,14 +82,12 @@ TEST_F(MatchScreensTest, EndPopupsShowTheRightPanelAndReward) {
     // The saved progress has moved on; the popup shows the level just played.
     match->currentWorld = 1;
     match->currentMission = 2;
-    match->matchState = State::matchWin;
-    match->SetMatchState(State::matchWinUI);
+    Enter(State::matchWin, State::matchWinUI);
     EXPECT_TRUE(end->winPopup->ActiveSelf());
     EXPECT_EQ(end->rewardText->text(), "+13");
     EXPECT_FALSE(end->defeatPopup->ActiveSelf());
 
-    match->matchState = State::phasePlayed;
-    match->SetMatchState(State::matchFailed);
+    Enter(State::phasePlayed, State::matchFailed);
     EXPECT_TRUE(end->defeatPopup->ActiveSelf());
     EXPECT_EQ(panel->transform().LocalScale(), glm::vec3(0));
     StepSeconds(0.5f);
@@ -112,7 +115,7 @@ TEST_F(MatchScreensTest, WinStarsFollowTheShareThatSurvived) {
                 &UiObject("Star", &end->winPopup->transform())->AddComponent<engine::Image>());
     });
     EXPECT_EQ(end->StarsShown(), -1);
-    MatchManager::OnMatchStateChanged.Raise(State::matchWin, State::matchWinUI);
+    Enter(State::matchWin, State::matchWinUI);
     EXPECT_EQ(end->StarsShown(), 3);
     for (engine::Image* star : end->stars) EXPECT_EQ(star->color(), end->earnedStarColor);
 }
