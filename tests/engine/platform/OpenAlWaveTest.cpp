@@ -1,12 +1,14 @@
 // The OpenAL device for real: OpenAL Soft's wave driver mixes into a file instead of a sound
 // card, so the test can listen to what was played.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "engine/audio/Audio.h"
@@ -59,7 +61,9 @@ Heard Listen(const fs::path& file) {
 }
 
 TEST(OpenAlWaveTest, APlayedClipIsHeardUnlessTheMixerMutesIt) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "openal-wave";
+    // One folder per process: test runs of other checkouts share the temporary folder.
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("openal-wave-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path out = dir / "out.wav", conf = dir / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << out.string() << "\n";
@@ -106,6 +110,7 @@ TEST(OpenAlWaveTest, APlayedClipIsHeardUnlessTheMixerMutesIt) {
         }
     }
     FrameLoop::Reset();
+    fs::remove_all(dir);
 }
 
 }  // namespace
