@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,8 @@ TEST(AudioLibraryTest, TheGamesCuesLoadAndRegister) {
 }
 
 TEST(AudioLibraryTest, BadDataIsOneLineNamingTheField) {
-    const fs::path dir = fs::temp_directory_path() / "bannerfall_audio_library_test";
+    const fs::path dir =
+        fs::temp_directory_path() / ("bf-audio-library-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path clip = fs::path(BANNERFALL_SOURCE_DIR) / "content/audio/click.wav";
     fs::copy_file(clip, dir / "click.wav", fs::copy_options::overwrite_existing);
@@ -73,7 +75,8 @@ TEST(AudioLibraryTest, BadDataIsOneLineNamingTheField) {
 }
 
 TEST(AudioLibraryTest, OptionalFieldsKeepTheCueDefaults) {
-    const fs::path dir = fs::temp_directory_path() / "bannerfall_audio_defaults_test";
+    const fs::path dir =
+        fs::temp_directory_path() / ("bf-audio-defaults-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::copy_file(fs::path(BANNERFALL_SOURCE_DIR) / "content/audio/click.wav", dir / "click.wav",
                   fs::copy_options::overwrite_existing);

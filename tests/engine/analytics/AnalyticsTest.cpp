@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,7 +73,7 @@ protected:
     void SetUp() override {
         FrameLoop::Reset();
         folder_ = fs::path(::testing::TempDir()) /
-                  ("analytics-" +
+                  ("analytics-" + std::to_string(getpid()) + "-" +
                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);

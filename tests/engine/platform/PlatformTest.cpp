@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -123,7 +124,8 @@ TEST_F(PlatformTest, HeadlessWithDisplayDrawsScreenshotsOffscreen) {
     ASSERT_TRUE(platform->CanRender());
     platform->PumpEvents();
     FrameLoop::StepFixed(1);
-    const fs::path png = fs::path(::testing::TempDir()) / "headless-shot.png";
+    const fs::path png =
+        fs::path(::testing::TempDir()) / ("headless-shot-" + std::to_string(getpid()) + ".png");
     fs::remove(png);
     ASSERT_TRUE(platform->Screenshot(png.string()));
     const std::vector<unsigned char> bytes = ReadBytes(png);
