@@ -206,10 +206,10 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
                                            MatchManager::kSlotCount));
 
     r.WarnUnknown(o, "",
-                  {"tutorial", "videoHand", "debugShowFPS", "startingCurrency", "enemyMoveSpeedMultiplier",
-                   "worlds", "flashAmount", "allCards", "startingDeck", "firstNewCard",
-                   "firstCardCost", "cardCostIncrement", "unitStartingCost", "unitCostIncrement",
-                   "upgradesSettings", "mergeSettings", "cardLevelBonus"});
+                  {"tutorial", "videoHand", "debugShowFPS", "startingCurrency",
+                   "enemyMoveSpeedMultiplier", "worlds", "flashAmount", "allCards", "startingDeck",
+                   "firstNewCard", "firstCardCost", "cardCostIncrement", "unitStartingCost",
+                   "unitCostIncrement", "upgradesSettings", "mergeSettings", "cardLevelBonus"});
     return content;
 }
 

@@ -12,8 +12,7 @@ TEST_F(GameDesignTest, ReloadedSceneKeepsTheFirstDesignAndDropsItsOwnPublisher) 
     ASSERT_EQ(first, &design);
     GameDesignSO other;
     other.worlds = design.worlds;
-    engine::SceneManager::RegisterScene(0,
-                                        [&other] { BuildGameScene(other, {.menus = false}); });
+    engine::SceneManager::RegisterScene(0, [&other] { BuildGameScene(other, {.menus = false}); });
     engine::SceneManager::LoadScene(0);
     Step(2);
 
