@@ -9,6 +9,7 @@
 #include "engine/physics/Plane.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/CoroutineUtility.h"
 #include "match/GameDesignSO.h"
@@ -16,6 +17,7 @@
 #include "placement/Slot.h"
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
+#include "presentation/CameraController.h"
 #include "progress/SaveLoadManager.h"
 #include "screens/CardGraphics.h"
 #include "units/Unit.h"
@@ -85,8 +87,17 @@ void SlotsController::Drag(glm::vec2 mousePos) {
     Grid::Instance->PreviewUnitOnGrid(*spawnedUnitGroup);
 }
 
+bool SlotsController::Settled() {
+    const bool settled = !CameraController::IsPanning();
+    if (barGroup) {
+        barGroup->alpha = settled ? 1 : PanningAlpha;
+        barGroup->interactable = settled;
+    }
+    return settled;
+}
+
 void SlotsController::OnBeginDrag(engine::PointerEventData& eventData) {
-    if (!PlacingAllowed()) return;
+    if (!PlacingAllowed() || !Settled()) return;
     engine::GameObject* under = eventData.pointerPressRaycast.Get();
     Slot* slot = under ? under->GetComponentInParent<Slot>() : nullptr;
     if (!slot) return;
@@ -157,7 +168,7 @@ void SlotsController::EndDrag() {
 }
 
 void SlotsController::OnPointerClick(engine::PointerEventData& eventData) {
-    if (slotSelected || !PlacingAllowed()) return;
+    if (slotSelected || !PlacingAllowed() || !Settled()) return;
     OnBeginDrag(eventData);
     Grid::GridCell* cell = Grid::Instance ? Grid::Instance->GetRandomFreeCell() : nullptr;
     const engine::Camera* camera = engine::Camera::Main();
@@ -207,7 +218,7 @@ void SlotsController::PickUpAfterMerge() {
 }
 
 void SlotsController::Update() {
-    if (slotSelected) return;
+    if (slotSelected || !Settled()) return;
     if (pickUpAfterMerge_) PickUpAfterMerge();
     if (engine::Input::GetPointerDown()) {
         spawnedUnitGroup.Reset();

@@ -26,6 +26,7 @@
 #include "placement/Grid.h"
 
 namespace engine {
+class CanvasGroup;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -44,6 +45,9 @@ public:
     // Scene data.
     engine::Transform* slotsContainer = nullptr;
     engine::GameObject* gridFullMessage = nullptr;
+    // Dims the bar while the camera still pans to the next building; the cards wait for it.
+    engine::CanvasGroup* barGroup = nullptr;
+    static constexpr float PanningAlpha = 0.5f;
 
     const std::vector<Slot*>& Slots() const { return slots_; }
     engine::Ref<Slot> slotSelected;
@@ -71,6 +75,8 @@ private:
     void RefreshSlotsFromMoney();
     bool IsOverBar(glm::vec2 screenPoint) const;
     bool PlacingAllowed() const;
+    // False while the camera pans: the grid is not yet where the player sees it settle.
+    bool Settled();
     void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
     void OnGridUpdated();
 

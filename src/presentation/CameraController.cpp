@@ -20,12 +20,20 @@ Building* Target() {
 }  // namespace
 
 void CameraController::Awake() {
+    instance_ = this;
     matchStateChanged_ = MatchManager::OnMatchStateChanged.Subscribe(
         [this](State oldState, State newState) { OnMatchStateChanged(oldState, newState); });
 }
 
 void CameraController::OnDestroy() {
     matchStateChanged_.Unsubscribe();
+    if (instance_ == this) instance_ = nullptr;
+}
+
+bool CameraController::IsPanning() {
+    return instance_ &&
+           (engine::Tweens::IsTweening(&instance_->transform()) ||
+            (instance_->cameraChild && engine::Tweens::IsTweening(instance_->cameraChild)));
 }
 
 void CameraController::OnMatchStateChanged(State oldState, State newState) {

@@ -40,7 +40,11 @@ public:
     void MoveCameraToNextBuilding(float time);
     void FightModeCamera();
 
+    // The rig is still on its way (the slot bar waits for it to settle before taking cards).
+    static bool IsPanning();
+
 private:
+    inline static CameraController* instance_ = nullptr;
     engine::Subscription matchStateChanged_;
 };
 

@@ -22,6 +22,7 @@
 #include "screens/ButtonAction.h"
 #include "screens/CardGraphics.h"
 #include "screens/CoinsCounter.h"
+#include "screens/CoinsLeftNote.h"
 #include "screens/Diagnostics.h"
 #include "screens/EndMatchUI.h"
 #include "screens/LevelTitle.h"
@@ -58,19 +59,21 @@ void BuildTop(Transform* canvas) {
     LevelTitle& levelTitle = title->AddComponent<LevelTitle>();
     levelTitle.titleText = &ShadowedText(title, "", 60, kWhite);
 
-    // Progress bar: a dark track, the blue fill, a flag between two buildings' sections, the
-    // player's marker travelling along it and the boss castle at its end.
-    GameObject* bar = Element("ProgressBar", canvas, {0.5f, 0}, {0.5f, 0}, {0, 170}, {760, 40});
-    Panel(bar, kPanelDark);
-    GameObject* fill = Stretched("Fill", &bar->transform(), 6);
+    // Progress bar: a light rim round an opaque dark track (nothing of the scene shows through),
+    // the blue fill, a numbered flag between two buildings' sections, the player's marker
+    // travelling along it and the goal flag at its end, which turns the player's on a win.
+    GameObject* bar = Element("ProgressBar", canvas, {0.5f, 0}, {0.5f, 0}, {0, 170}, {760, 48});
+    Panel(bar, {0.93f, 0.94f, 0.98f, 1});
+    Panel(Stretched("Track", &bar->transform(), 5), {0.07f, 0.09f, 0.16f, 1});
+    GameObject* fill = Stretched("Fill", &bar->transform(), 9);
     Image& fillImage = AddImage(fill, sprites::RoundedRect(), sprites::kPlayerColor, true);
     fillImage.type = Image::Type::Filled;
     fillImage.fillMethod = Image::FillMethod::Horizontal;
     fillImage.SetFillAmount(0);
     GameObject* flags = Stretched("Flags", &bar->transform());
     GameObject* goal =
-        Element("Goal", &bar->transform(), {1, 0.5f}, {0.5f, 0.75f}, {0, 0}, {84, 84});
-    AddImage(goal, sprites::OpponentFlag(), kWhite);
+        Element("Goal", &bar->transform(), {1, 0.5f}, {0.3f, 0.8f}, {0, 0}, {96, 96});
+    Image& goalImage = AddImage(goal, sprites::OpponentFlag(), kWhite);
     GameObject* icon =
         Element("PlayerIcon", &bar->transform(), {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {70, 70});
     AddImage(icon, sprites::Circle(), kWhite);
@@ -83,13 +86,18 @@ void BuildTop(Transform* canvas) {
     progress.playerIcon = icon->GetComponent<RectTransform>();
     progress.opponentFlagsContainer = &flags->transform();
     progress.playerFlagSprite = sprites::PlayerFlag();
+    progress.goalFlag = &goalImage;
     progress.opponentFlag = engine::ObjectTemplate("OpponentFlag", [] {
         GameObject* flag = GameObject::Create("OpponentFlag");
-        flag->AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.3f, 0.8f}, {0, 0}, {76, 76});
+        flag->AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.3f, 0.8f}, {0, 0}, {88, 88});
         AddImage(flag, sprites::OpponentFlag(), kWhite);
-        GameObject* number =
-            Element("Number", &flag->transform(), {0.3f, 1}, {0.5f, 0}, {0, 4}, {60, 44});
-        AddText(number, "", 34, kWhite);
+        // The milestone's number on a dark disc under the flag's foot, readable over the fill.
+        GameObject* badge =
+            Element("Badge", &flag->transform(), {0.3f, 1}, {0.5f, 0}, {0, 8}, {64, 64});
+        AddImage(badge, sprites::Circle(), {0.93f, 0.94f, 0.98f, 1});
+        AddImage(Stretched("Inner", &badge->transform(), 4), sprites::Circle(),
+                 {0.07f, 0.09f, 0.16f, 1});
+        AddText(Stretched("Number", &badge->transform()), "", 44, kWhite);
         return flag;
     });
 
@@ -142,24 +150,42 @@ void BuildMiddle(Transform* canvas, SlotsController& slots) {
     tutorialUi.noUnitsFrom = &handStart->transform();
 
     GameObject* full =
-        Element("GridFullMessage", canvas, {0.5f, 1}, {0.5f, 0.5f}, {0, -470}, {560, 100});
+        Element("GridFullMessage", canvas, {0.5f, 1}, {0.5f, 0.5f}, {-120, -470}, {520, 100});
     Panel(full, {0.78f, 0.16f, 0.14f, 0.92f}).raycastTarget = false;
     AddText(Stretched("Text", &full->transform()), "The grid is full!", 48, kWhite);
     slots.gridFullMessage = full;
 }
 
 void BuildPlayButton(Transform* canvas) {
-    // Anchored to the right edge: pivot x 0 puts the button just off screen, 1 on screen.
-    GameObject* play = Element("PlayButton", canvas, {1, 1}, {0, 0.5f}, {0, -470}, {340, 140});
-    AddButton(play, kButtonGreen);
+    // Anchored to the right edge: pivot x 0 puts the button just off screen, 1 on screen. The
+    // button's rectangle is wider than its face, so the shown face keeps a margin from the edge
+    // and its rounded corners whole.
+    GameObject* play = Element("PlayButton", canvas, {1, 1}, {0, 0.5f}, {0, -470}, {372, 150});
+    AddButton(play, {0, 0, 0, 0});
+    GameObject* face =
+        Element("Face", &play->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0}, {340, 140});
+    Panel(face, kButtonGreen).raycastTarget = false;
     GameObject* arrow =
-        Element("Arrow", &play->transform(), {0, 0.5f}, {0, 0.5f}, {26, 0}, {84, 84});
+        Element("Arrow", &face->transform(), {0, 0.5f}, {0, 0.5f}, {26, 0}, {84, 84});
     AddImage(arrow, sprites::PlayArrow(), kWhite).raycastTarget = false;
     Text& label = ShadowedText(
-        Element("Label", &play->transform(), {0, 0.5f}, {0, 0.5f}, {110, 0}, {210, 100}), "FIGHT!",
+        Element("Label", &face->transform(), {0, 0.5f}, {0, 0.5f}, {110, 0}, {210, 100}), "FIGHT!",
         60, kWhite);
     label.raycastTarget = false;
     play->AddComponent<PlayStageButton>();
+}
+
+// The note that the army left to fight with coins that could still buy a unit.
+void BuildCoinsLeftNote(Transform* canvas, const SlotsController& slots) {
+    GameObject* note =
+        Element("CoinsLeftNote", canvas, {0.5f, 0}, {0.5f, 0.5f}, {0, 430}, {760, 110});
+    engine::CanvasGroup& group = note->AddComponent<engine::CanvasGroup>();
+    group.blocksRaycasts = false;
+    Panel(note, {0.05f, 0.07f, 0.14f, 0.85f}).raycastTarget = false;
+    CoinsLeftNote& coinsLeft = note->AddComponent<CoinsLeftNote>();
+    coinsLeft.text = &AddText(Stretched("Text", &note->transform()), "", 52, sprites::kGold);
+    coinsLeft.canvasGroup = &group;
+    coinsLeft.slots = &slots;
 }
 
 GameObject* BuildSlot(Transform* container, int index, float x) {
@@ -200,6 +226,7 @@ SlotsController& BuildSlotBar(Transform* canvas) {
         BuildSlot(&container->transform(), i, (i - 1) * 335.0f);
     SlotsController& controller = bar->AddComponent<SlotsController>();
     controller.slotsContainer = &container->transform();
+    controller.barGroup = &bar->AddComponent<engine::CanvasGroup>();
     return controller;
 }
 
@@ -406,6 +433,7 @@ void BuildMatchScreens() {
     BuildPlayButton(t);
     SlotsController& slots = BuildSlotBar(t);
     BuildMiddle(t, slots);
+    BuildCoinsLeftNote(t, slots);
     BuildSpeedButton(t);
     BuildPopups(t);
     BuildDiagnostics(t);

@@ -28,6 +28,7 @@ void ProgressBar::OnDestroy() {
 }
 
 void ProgressBar::Setup(State oldState, State newState) {
+    if (newState == State::matchWin && goalFlag) goalFlag->SetSprite(playerFlagSprite);
     if (oldState != State::menu || newState != State::phasePreStart) return;
     if (barFill) barFill->SetFillAmount(0);
     enemiesToKill.clear();

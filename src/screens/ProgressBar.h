@@ -33,6 +33,7 @@ public:
     engine::Transform* opponentFlagsContainer = nullptr;
     engine::ObjectTemplate opponentFlag;               // a flag with an Image and a Text below it
     std::shared_ptr<engine::Sprite> playerFlagSprite;  // a conquered building's flag
+    engine::Image* goalFlag = nullptr;  // at the bar's end: the player's flag once the level is won
 
     int enemiesKilled = 0;           // opponent deaths counted for the current building
     std::vector<int> enemiesToKill;  // per building: its guards + 1 for the building

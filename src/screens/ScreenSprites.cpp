@@ -108,12 +108,15 @@ std::shared_ptr<engine::Sprite> Cached(F make) {
 
 std::shared_ptr<engine::Sprite> MakeFlag(Color cloth) {
     const Color pole{0.35f, 0.25f, 0.16f, 1};
+    // A white outline keeps the flag apart from soldiers and roofs of the same colour behind it.
+    constexpr float kOutline = 3.5f;
     return Draw(64, 64, [cloth, pole](vec2 p) {
         const float poleD = RoundedBox(p, {14, 34}, {3, 28}, 2);
         const float clothD = Polygon(p, {{17, 8}, {56, 18}, {17, 32}});
         const float knobD = Disc(p, {14, 6}, 4);
         const float d = std::min({poleD, clothD, knobD});
-        return Sample{d, clothD <= std::min(poleD, knobD) ? cloth : pole};
+        const Color inside = clothD <= std::min(poleD, knobD) ? cloth : pole;
+        return Sample{d - kOutline, d < 0 ? inside : kWhite};
     });
 }
 

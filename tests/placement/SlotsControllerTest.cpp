@@ -3,10 +3,12 @@
 #include "engine/haptics/HapticBackend.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "match/MatchFixture.h"
 #include "screens/CardGraphics.h"
+#include "screens/CoinsLeftNote.h"
 #include "screens/ScreenSprites.h"
 
 namespace game::testing {
@@ -207,6 +209,50 @@ TEST_F(SlotsControllerTest, CardFacesShowUsesUnlessNegativeAndTheNextPrice) {
     EXPECT_EQ(archerFace.usagesLeftText->text(), "x3");
     EXPECT_EQ(archerFace.usageCostText->text(), "20");
     EXPECT_EQ(knightFace.usageCostText->text(), "10");
+}
+
+// FIGHT! pressed while a card could still be bought says so for a moment, without holding the
+// fight; with nothing affordable left it says nothing.
+TEST_F(SlotsControllerTest, FightingWithCoinsThatCouldBuyAUnitShowsABriefNote) {
+    const auto* note = engine::SceneManager::ActiveScene().FindObjectOfType<CoinsLeftNote>(true);
+    ASSERT_NE(note, nullptr);
+    Match().AddMoney(45 - Match().CurrentMoney());
+    TheGrid().ResetGrid();
+    Do("drag slot 0 cell 2 1");
+    Match().PlayPhase();
+    EXPECT_EQ(Match().matchState, MatchState::phasePlayed);
+    EXPECT_TRUE(note->Shown());
+    EXPECT_EQ(note->text->text(), "35 coins left unspent!");
+    Wait(CoinsLeftNote::ShowSeconds + CoinsLeftNote::FadeSeconds + 0.1f);
+    EXPECT_FALSE(note->Shown());
+}
+
+TEST_F(SlotsControllerTest, NoNoteWhenTheCoinsCannotBuyAnything) {
+    const auto* note = engine::SceneManager::ActiveScene().FindObjectOfType<CoinsLeftNote>(true);
+    Match().AddMoney(15 - Match().CurrentMoney());
+    TheGrid().ResetGrid();
+    Do("drag slot 0 cell 2 1");  // 5 coins left, every card costs 10 or more
+    Match().PlayPhase();
+    EXPECT_FALSE(note->Shown());
+}
+
+// Between two buildings the camera pans to the next one; the bar is dimmed and takes no card
+// until it has settled, so nothing lands on a grid still sliding under the finger.
+TEST_F(SlotsControllerTest, TheBarWaitsForTheCameraToSettle) {
+    Place(knight, 0, 0, 0);
+    Match().PlayPhase();
+    KillBuilding(0);
+    while (Match().matchState != MatchState::phasePreStart) Step();
+    Step();
+    ASSERT_NE(Bar().barGroup, nullptr);
+    EXPECT_LT(Bar().barGroup->alpha, 1);
+    const int before = Occupied();
+    Do("drag slot 1 cell 3 2");
+    EXPECT_EQ(Occupied(), before) << "taken while the camera still moved";
+    Wait(2.1f);
+    Do("drag slot 1 cell 3 2");
+    EXPECT_EQ(Occupied(), before + 1);
+    EXPECT_EQ(Bar().barGroup->alpha, 1);
 }
 
 // Every face names its card and marks its role; the accent is the card's own, or its role's.

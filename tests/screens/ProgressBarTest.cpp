@@ -38,6 +38,9 @@ protected:
             progress->playerIcon = icon->GetComponent<engine::RectTransform>();
             progress->opponentFlagsContainer = &flags->transform();
             progress->playerFlagSprite = std::make_shared<engine::Sprite>();
+            engine::GameObject* goal = engine::GameObject::Create("Goal", &bar->transform());
+            goal->AddComponent<engine::RectTransform>();
+            progress->goalFlag = &goal->AddComponent<engine::Image>();
             progress->opponentFlag = engine::ObjectTemplate("Flag", [] {
                 engine::GameObject* flag = engine::GameObject::Create("Flag");
                 flag->AddComponent<engine::RectTransform>();
@@ -106,10 +109,12 @@ TEST_F(ProgressBarTest, ASingleBuildingHasNoFlagsAndFillsToTheEnd) {
     EXPECT_EQ(Flags().ChildCount(), 0u);
     KillGuards(*b[0], 1);
     EXPECT_FLOAT_EQ(Fill(), 0.5f);
-    b[0]->TakeDamage(Building::KillDamage, nullptr);
+    EXPECT_NE(progress->goalFlag->sprite(), progress->playerFlagSprite);
+    b[0]->TakeDamage(Building::KillDamage, nullptr);  // the level is won
     EXPECT_FLOAT_EQ(Fill(), 1);
     const glm::vec3 end = progress->barBackground->NormalizedToWorld({1, 0.5f});
     EXPECT_NEAR(glm::distance(progress->playerIcon->transform().Position(), end), 0, 1e-3f);
+    EXPECT_EQ(progress->goalFlag->sprite(), progress->playerFlagSprite) << "the goal is won";
 }
 
 TEST_F(ProgressBarTest, OnlyTheLevelsStartSetsItUpAndPlayerDeathsDoNotCount) {
