@@ -461,6 +461,39 @@ void BuildBody(GameObject& graphicsObject, UnitGraphics& graphics, const UnitLoo
     graphics.matOverride[c.playerTunic] = c.opponentTunic;
 }
 
+engine::ParticleSystem& HitSpark(engine::Transform& parent) {
+    auto& sparks = Explosion(parent, {1, 0.95f, 0.7f, 1});
+    sparks.bursts = {{0, 7}};
+    sparks.startLifetime = 0.22f;
+    sparks.startSize = 0.16f;
+    sparks.startSpeedMin = 2.5f;
+    sparks.startSpeedMax = 5;
+    sparks.maxParticles = 14;
+    sparks.endColor = {1, 0.55f, 0.15f, 0};
+    return sparks;
+}
+
+engine::ParticleSystem& Dust(engine::Transform& parent) {
+    GameObject* go = GameObject::Create("Dust", &parent);
+    go->transform().SetLocalPosition({0, 0.15f, -0.1f});
+    auto& dust = go->AddComponent<engine::ParticleSystem>();
+    dust.loop = true;
+    dust.bursts.clear();
+    dust.rateOverTime = 0;
+    dust.maxParticles = 10;
+    dust.shapeRadius = 0.25f;
+    dust.startLifetime = 0.7f;
+    dust.startSpeedMin = 0.2f;
+    dust.startSpeedMax = 0.6f;
+    dust.startSize = 0.45f;
+    dust.sizeStart = 0.6f;
+    dust.sizeEnd = 1.6f;
+    dust.gravity = -0.4f;  // drifts up a little
+    dust.startColor = {0.86f, 0.76f, 0.58f, 0.55f};
+    dust.endColor = {0.86f, 0.76f, 0.58f, 0};
+    return dust;
+}
+
 engine::ParticleSystem& Explosion(engine::Transform& parent, engine::Color color) {
     GameObject* go = GameObject::Create("Explosion", &parent);
     auto& particles = go->AddComponent<engine::ParticleSystem>();

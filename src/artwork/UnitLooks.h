@@ -51,6 +51,11 @@ void BuildBomb(engine::Transform& graphic);
 // A sphere of radius 1 under parent, so its scale is the burst's radius.
 engine::Transform& BuildBurstSphere(engine::Transform& parent);
 
+// A short white-gold burst of sparks, played at a hit.
+engine::ParticleSystem& HitSpark(engine::Transform& parent);
+// Puffs of road dust at the feet, emitted while its owner sets a rate.
+engine::ParticleSystem& Dust(engine::Transform& parent);
+
 // A one-shot burst of particles of `color` (played by its owner).
 engine::ParticleSystem& Explosion(engine::Transform& parent, engine::Color color);
 

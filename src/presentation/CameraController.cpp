@@ -1,9 +1,11 @@
 #include "presentation/CameraController.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
+#include "units/Damageable.h"
 
 namespace game {
 
@@ -23,6 +25,17 @@ void CameraController::Awake() {
     instance_ = this;
     matchStateChanged_ = MatchManager::OnMatchStateChanged.Subscribe(
         [this](State oldState, State newState) { OnMatchStateChanged(oldState, newState); });
+    damageTaken_ =
+        Damageable::OnAnyDamageTaken.Subscribe([this](Damageable* hit, float lost, Damageable*) {
+            const float full = hit ? hit->MaxHealth().CurrentValue() : 0;
+            if (full > 0 && lost >= kHeavyHitShare * full) Shake(0.35f);
+        });
+}
+
+void CameraController::Shake(float degrees) {
+    if (!cameraChild || engine::Time::GameTime() - lastShake_ < kShakeInterval) return;
+    lastShake_ = engine::Time::GameTime();
+    engine::Tweens::ShakeRotation(*cameraChild, 0.2f, {degrees, degrees, degrees * 0.5f}, 18);
 }
 
 void CameraController::OnDestroy() {

@@ -36,7 +36,13 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // A hit that takes at least this share of its target's full health shakes the camera a
+    // little (at most once per kShakeInterval), so brutes and bombs land with weight.
+    static constexpr float kHeavyHitShare = 0.25f;
+    static constexpr float kShakeInterval = 0.35f;
+
     void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void Shake(float degrees);
     void MoveCameraToNextBuilding(float time);
     void FightModeCamera();
 
@@ -46,6 +52,8 @@ public:
 private:
     inline static CameraController* instance_ = nullptr;
     engine::Subscription matchStateChanged_;
+    engine::Subscription damageTaken_;
+    double lastShake_ = -1e9;
 };
 
 }  // namespace game

@@ -187,6 +187,10 @@ engine::GameObject* BuildUnit(const UnitSO* card, const UnitLook& look, engine::
     GameObject* vfxObject = GameObject::Create("VFX", &root->transform());
     auto& vfx = vfxObject->AddComponent<UnitVFX>();
     vfx.mergeUpgrade = &Explosion(vfxObject->transform(), {1, 0.95f, 0.5f, 1});
+    GameObject* sparkObject = GameObject::Create("HitSpark", &vfxObject->transform());
+    sparkObject->transform().SetLocalPosition({0, look.bodyHeight * 0.6f, 0.2f});
+    vfx.hitSpark = &HitSpark(sparkObject->transform());
+    model->GetComponent<UnitFsm>()->dust = &Dust(root->transform());
 
     HealthBar& bar = BuildHealthBar(root->transform(), {0, look.bodyHeight + 0.95f, 0}, {1, 0.34f});
     bar.body = &graphicsObject->transform();

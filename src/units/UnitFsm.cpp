@@ -1,5 +1,7 @@
 #include "units/UnitFsm.h"
 
+#include "engine/render/ParticleSystem.h"
+
 #include "engine/anim/Animator.h"
 
 namespace game {
@@ -33,6 +35,8 @@ void UnitFsm::SetState(State state, float time) {
 
 void UnitFsm::SetSpeed(float normalizedSpeed) {
     if (engine::Animator* animator = anim()) animator->SetFloat(Speed(), normalizedSpeed);
+    // A puff every few steps at full pace, none standing still.
+    if (dust) dust->rateOverTime = normalizedSpeed > 0.3f ? 7 * normalizedSpeed : 0;
 }
 
 void UnitFsm::OnAnimationEvent(std::string_view function) {

@@ -10,6 +10,10 @@
 #include "engine/core/Event.h"
 #include "units/Fsm.h"
 
+namespace engine {
+class ParticleSystem;
+}
+
 namespace game {
 
 class UnitFsm : public Fsm, public engine::IAnimationEventReceiver {
@@ -22,6 +26,8 @@ public:
     static int Speed();
 
     engine::Event<UnitFsm> OnAttackHit;
+    // Puffs of dust kicked up while the unit walks (may be null); stored with the template.
+    engine::ParticleSystem* dust = nullptr;
 
     State CurrentState() const { return currentState_; }
 

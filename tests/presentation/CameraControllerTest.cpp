@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Time.h"
 #include "presentation/CameraController.h"
 #include "presentation/LevelFixture.h"
@@ -81,3 +85,29 @@ TEST_F(CameraControllerTest, NoBuildingLeftLeavesTheRigWhereItIs) {
 }
 
 }  // namespace
+
+// A heavy hit (a quarter of the target's full health or more) shakes the camera briefly and
+// leaves it as it was; a light one does nothing.
+TEST_F(CameraControllerTest, HeavyHitsShakeTheCameraBrieflyAndLightOnesDoNot) {
+    std::vector<Building*> buildings = BuildLevel({{30, 0}});
+    Announce(State::menu, State::phasePreStart);
+    engine::FrameLoop::StepFixed(1);
+    const glm::quat rest = controller->cameraChild->LocalRotation();
+    auto turned = [&] {
+        return glm::angle(controller->cameraChild->LocalRotation() * glm::inverse(rest));
+    };
+    Building& tower = *buildings[0];
+    const float full = tower.MaxHealth().CurrentValue();
+
+    tower.TakeDamage(full * 0.1f, nullptr);
+    float most = 0;
+    for (int f = 0; f < 12; ++f, engine::FrameLoop::StepFixed(1)) most = std::max(most, turned());
+    EXPECT_LT(most, 1e-5f);
+
+    tower.TakeDamage(full * 0.3f, nullptr);
+    most = 0;
+    for (int f = 0; f < 12; ++f, engine::FrameLoop::StepFixed(1)) most = std::max(most, turned());
+    EXPECT_GT(most, glm::radians(0.05f));
+    StepSeconds(0.5f);
+    EXPECT_LT(turned(), 1e-4f);
+}
