@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "foundation/Saturating.h"
 #include "match/MatchManager.h"
 
 namespace game {
@@ -152,7 +153,7 @@ const ScriptCommand kCommands[] = {
      [](ScriptContext&, const ScriptArgs& a) {
          MatchManager* match = MatchManager::Instance;
          if (!match) throw StepFailure("coins: no match is running");
-         match->AddMoney(a.Int("N") - match->CurrentMoney());
+         match->AddMoney(Saturate(std::int64_t{a.Int("N")} - match->CurrentMoney()));
      }},
     {"stats", "", nullptr, [](ScriptContext& c, const ScriptArgs&) { PrintFrameStats(c); }},
 };

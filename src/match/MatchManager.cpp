@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "foundation/CoroutineUtility.h"
+#include "foundation/Saturating.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
 #include "match/GameDesign.h"
@@ -78,19 +79,21 @@ void MatchManager::SetMatchState(MatchState newState) {
 }
 
 void MatchManager::AddMoney(std::int32_t amount) {
-    currentMoney_ += amount;
+    currentMoney_ = SaturatingAdd(currentMoney_, amount);
     OnMoneyChanged.Raise();
 }
 
 void MatchManager::BuyUnit(int index) {
     AddMoney(-UnitUsageCost(index));
-    unitsUsedCounter.at(static_cast<std::size_t>(index)) += 1;
+    std::int32_t& used = unitsUsedCounter.at(static_cast<std::size_t>(index));
+    used = SaturatingAdd(used, 1);
 }
 
 std::int32_t MatchManager::UnitUsageCost(int index) const {
     const GameDesignSO& config = *GameDesign::config;
-    return config.unitStartingCost +
-           unitsUsedCounter.at(static_cast<std::size_t>(index)) * config.unitCostIncrement;
+    return SaturatingMulAdd(config.unitStartingCost,
+                            unitsUsedCounter.at(static_cast<std::size_t>(index)),
+                            config.unitCostIncrement);
 }
 
 void MatchManager::OnBuildingDie() {

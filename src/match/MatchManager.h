@@ -63,11 +63,12 @@ public:
     // No transition check and no repeat suppression: each caller guards its own transition.
     void SetMatchState(MatchState newState);
     MatchState GetMatchState() const { return matchState; }
-    // May be negative; money may go below zero.
+    // May be negative; money may go below zero. The sum stops at the 32-bit limits.
     void AddMoney(std::int32_t amount);
     // Pays UnitUsageCost(index) and counts the unit. index is a slot index 0 to 2.
     void BuyUnit(int index);
-    // unitStartingCost + unitsUsedCounter[index] * unitCostIncrement.
+    // unitStartingCost + unitsUsedCounter[index] * unitCostIncrement, at most the largest
+    // 32-bit number.
     std::int32_t UnitUsageCost(int index) const;
 
     void Awake() override;

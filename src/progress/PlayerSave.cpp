@@ -6,6 +6,7 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "engine/core/Log.h"
+#include "foundation/Saturating.h"
 #include "match/GameDesign.h"
 #include "progress/SaveJson.h"
 
@@ -28,10 +29,10 @@ void PlayerSave::NextLevel() {
     const GameDesignSO* config = GameDesign::config;
     BF_ASSERT(config && !config->worlds.empty(), "a level was won, so the design has worlds");
     AnalyticsManager::LevelCompleted();
-    levelIndex += 1;
+    levelIndex = SaturatingAdd(levelIndex, 1);
     const WorldSO& world = config->worlds[static_cast<std::size_t>(worldIndex)];
     const std::int32_t reward = world.levels[static_cast<std::size_t>(missionIndex)].currencyReward;
-    currency += reward;
+    currency = SaturatingAdd(currency, reward);
     AnalyticsManager::GemsObtained(reward);  // after the addition: it reports the new balance
     missionIndex += 1;
     if (missionIndex >= static_cast<std::int32_t>(world.levels.size())) {
@@ -63,6 +64,15 @@ bool PlayerSave::IsUsableCard(std::int32_t index, const GameDesignSO& config) co
 
 std::vector<std::string> PlayerSave::Repair(const GameDesignSO& config) {
     std::vector<std::string> notes;
+
+    for (auto [name, field] : {std::pair{"currency", &currency},
+                               {"levelIndex", &levelIndex},
+                               {"cardPurchased", &cardPurchased}}) {
+        if (*field < 0) {
+            notes.push_back(fmt::format("{} {} is negative; now 0", name, *field));
+            *field = 0;
+        }
+    }
 
     const auto worldCount = static_cast<std::int32_t>(config.worlds.size());
     if (worldCount > 0) {

@@ -37,7 +37,8 @@ public:
     // gems. Does not mark the record dirty (the save component does).
     void Init() override;
 
-    // A level was won: report it, count it, credit its gems (reported with the new balance),
+    // A level was won: report it, count it, credit its gems (reported with the new balance; the
+    // count and the gems stop at the largest 32-bit number),
     // move on to the next level (wrapping to the next world, and after the last world to the
     // first), and mark the record dirty.
     void NextLevel();
@@ -54,6 +55,7 @@ public:
 
     // Restores the invariants after loading a file written by an older design or damaged by
     // hand; returns one note per repair (empty when the record was sound). The rules:
+    //  - a negative currency, levelIndex or cardPurchased becomes 0.
     //  - worldIndex outside config.worlds: back to the first level of the first world;
     //    missionIndex outside its world's levels: back to that world's first level.
     //  - deck: a slot keeps its entry when it is a usable card not already in an earlier slot;

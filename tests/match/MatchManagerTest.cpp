@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "match/MatchFixture.h"
@@ -50,6 +52,22 @@ TEST_F(MatchManagerTest, UnitPricesRisePerSlotAndCarryAcrossPhases) {
     // Money may go below zero: the slot bar guards purchases, not BuyUnit.
     for (int k = 0; k < 5; ++k) Match().BuyUnit(1);
     EXPECT_LT(Match().CurrentMoney(), 0);
+}
+
+// Prices and coins stop at the 32-bit limits instead of overflowing.
+TEST_F(MatchManagerTest, PricesAndCoinsSaturate) {
+    design.unitCostIncrement = INT32_MAX;
+    StartLevel(0);
+    Match().BuyUnit(0);
+    Match().BuyUnit(0);
+    EXPECT_EQ(Match().UnitUsageCost(0), INT32_MAX);
+    Match().AddMoney(INT32_MIN);
+    Match().AddMoney(INT32_MIN);
+    EXPECT_EQ(Match().CurrentMoney(), INT32_MIN);
+    Match().AddMoney(INT32_MAX);
+    Match().AddMoney(INT32_MAX);
+    Match().AddMoney(INT32_MAX);
+    EXPECT_EQ(Match().CurrentMoney(), INT32_MAX);
 }
 
 TEST_F(MatchManagerTest, RepeatedStateNotifiesAgain) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "DesignFixture.h"
 #include "engine/core/Log.h"
 #include "progress/PlayerSave.h"
@@ -149,6 +151,30 @@ TEST(PlayerSave, NextLevelMovesOnAndWrapsWorlds) {
         EXPECT_EQ(p.levelIndex, 7);
         EXPECT_TRUE(p.Dirty());
     }
+}
+
+// Gems and the level count stop at the largest number the file holds instead of overflowing;
+// negative ones from a file are repaired to 0, each with its note.
+TEST(PlayerSave, CountersSaturateAndNegativeOnesAreRepaired) {
+    TestDesign t;
+    PlayerSave p;
+    p.Init();
+    p.currency = INT32_MAX - 5;
+    p.levelIndex = INT32_MAX;
+    p.NextLevel();  // reward 10
+    EXPECT_EQ(p.currency, INT32_MAX);
+    EXPECT_EQ(p.levelIndex, INT32_MAX);
+
+    p.currency = -7;
+    p.levelIndex = INT32_MIN;
+    p.cardPurchased = -1;
+    const std::vector<std::string> notes = p.Repair(t.design);
+    EXPECT_EQ(p.currency, 0);
+    EXPECT_EQ(p.levelIndex, 0);
+    EXPECT_EQ(p.cardPurchased, 0);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0], "currency -7 is negative; now 0");
+    EXPECT_EQ(notes[1], "levelIndex -2147483648 is negative; now 0");
 }
 
 TEST(UnitSave, CardLookupById) {
