@@ -12,13 +12,14 @@ namespace game {
 SaveFileRead ReadSaveFile(const std::filesystem::path& path, std::string_view password,
                           SaveData& record) {
     SaveFileRead result;
-    if (!engine::File::Exists(path)) return result;
-    result.status = SaveFileRead::Status::Unreadable;
-
     std::string error;
-    const auto text = engine::File::ReadAll(path, &error);
+    bool missing = false;
+    const auto text = engine::File::ReadAll(path, &error, &missing);
     if (!text) {
-        result.reason = error;
+        if (!missing) {
+            result.status = SaveFileRead::Status::Inaccessible;
+            result.reason = error;
+        }
         return result;
     }
     return ApplySaveText(*text, password, record);

@@ -10,10 +10,12 @@ namespace game {
 class SaveData;
 
 struct SaveFileRead {
-    enum class Status { Missing, Loaded, Unreadable };
+    // Unreadable: the file's contents are damaged. Inaccessible: the file is there but cannot be
+    // read at all (permissions, I/O error, not a regular file); its contents are unknown.
+    enum class Status { Missing, Loaded, Unreadable, Inaccessible };
     Status status = Status::Missing;
     std::string json;    // Loaded: the decrypted text exactly as stored
-    std::string reason;  // Unreadable: why, in a few words (never the password)
+    std::string reason;  // Unreadable, Inaccessible: why, in a few words (never the password)
 };
 
 // Reads, decrypts and parses the file and applies it onto `record`. The record changes only

@@ -1,5 +1,8 @@
 #include "progress/SaveLoadManager.h"
 
+#include <fmt/format.h>
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/File.h"
@@ -36,38 +39,59 @@ void SaveLoadManager::Load() {
 }
 
 void SaveLoadManager::LoadRecord(const std::string& name, SaveData& record) {
+    using Status = SaveFileRead::Status;
     const std::filesystem::path path = SaveFolder() + name;
-    SaveFileRead read = ReadSaveFile(path, Pass(), record);
+    const std::filesystem::path backup = engine::File::BackupPath(path);
+    const SaveFileRead read = ReadSaveFile(path, Pass(), record);
 
-    if (read.status == SaveFileRead::Status::Unreadable) {
-        // Keep the damaged file for support, then fall back on the one the last write replaced.
-        std::string error;
-        const auto aside = engine::File::MoveAside(path, "corrupt", &error);
-        const std::filesystem::path backup = engine::File::BackupPath(path);
+    if (read.status != Status::Loaded) {
+        // What became of the file: a damaged one is kept aside for support, one that cannot be
+        // read at all stays where it is and is not written over in this run.
+        std::string error, what;
+        if (read.status == Status::Missing) {
+            what = path.string() + " is missing";
+        } else if (read.status == Status::Unreadable) {
+            const auto aside = engine::File::MoveAside(path, "corrupt", &error);
+            what = fmt::format("{} is unreadable ({}); {}", path.string(), read.reason,
+                               aside ? "kept as " + aside->filename().string() : error);
+        } else {
+            what = fmt::format("{} cannot be read ({}); left as it is", path.string(), read.reason);
+            notSaved_.push_back(&record);
+        }
+
+        // Then the file the last write replaced.
         const SaveFileRead fallback = ReadSaveFile(backup, Pass(), record);
         std::string outcome;
-        if (fallback.status == SaveFileRead::Status::Loaded) {
+        if (fallback.status == Status::Loaded) {
             outcome = "loaded " + backup.filename().string() + " instead";
-        } else if (fallback.status == SaveFileRead::Status::Unreadable) {
-            const auto backupAside = engine::File::MoveAside(backup, "corrupt");
+        } else if (fallback.status == Status::Unreadable) {
+            const auto aside = engine::File::MoveAside(backup, "corrupt");
             outcome = "its backup is unreadable too (" + fallback.reason + ")" +
-                      (backupAside ? ", kept as " + backupAside->filename().string() : "") +
-                      "; starting fresh";
+                      (aside ? ", kept as " + aside->filename().string() : "") + "; starting fresh";
+        } else if (fallback.status == Status::Inaccessible) {
+            outcome = "its backup cannot be read either (" + fallback.reason +
+                      "), left as it is; starting fresh";
+            if (std::find(notSaved_.begin(), notSaved_.end(), &record) == notSaved_.end())
+                notSaved_.push_back(&record);
         } else {
             outcome = "no backup; starting fresh";
         }
-        engine::Log::Error("{} is unreadable ({}); {}; {}", path.string(), read.reason,
-                           aside ? "kept as " + aside->filename().string() : error, outcome);
-        read.status = fallback.status == SaveFileRead::Status::Loaded
-                          ? SaveFileRead::Status::Loaded
-                          : SaveFileRead::Status::Missing;
-        // The primary file is gone either way: write it back at the end of the first frame.
+        const bool saved =
+            std::find(notSaved_.begin(), notSaved_.end(), &record) == notSaved_.end();
+        if (!saved) outcome += "; " + name + " is not saved in this run";
+
+        const bool firstStart =
+            read.status == Status::Missing && fallback.status == Status::Missing;
+        if (read.status == Status::Missing && fallback.status == Status::Loaded)
+            engine::Log::Warning("{}; {}", what, outcome);
+        else if (!firstStart)
+            engine::Log::Error("{}; {}", what, outcome);
+        // The primary file is gone or stale either way: write it at the end of the first frame.
         record.SetDirty();
-    }
-    if (read.status == SaveFileRead::Status::Missing) {
-        record.Init();
-        record.SetDirty();
-        return;
+        if (fallback.status != Status::Loaded) {
+            record.Init();
+            return;
+        }
     }
 
     if (&record == &playerSave && GameDesign::config) {
@@ -92,6 +116,8 @@ void SaveLoadManager::TryToSave() {
     }
     for (auto& [name, record] : dataToSave) {
         if (!record->Dirty()) continue;
+        // A file that could not be read is not written over in this run.
+        if (std::find(notSaved_.begin(), notSaved_.end(), record) != notSaved_.end()) continue;
         engine::FileResult written;
         try {
             written = engine::File::WriteAtomic(folder + name,

@@ -9,11 +9,16 @@
 // record dirty, ends that frame's saving (later records wait too) and is retried at the end of
 // the next frame.
 //
-// Damaged files lose nothing: a file that exists but cannot be decoded, decrypted or parsed is
-// moved aside as <name>.corrupt-<UTC time> with one log line, and the record loads from
-// <name>.bak (the file the last write replaced) when that one is readable, else starts fresh.
-// A loaded player record that breaks its invariants is repaired (PlayerSave::Repair) and
-// rewritten.
+// Damaged or lost files lose nothing, and each case is one log line:
+//  - a file that exists but cannot be decoded, decrypted or parsed is moved aside as
+//    <name>.corrupt-<UTC time>;
+//  - a file that is missing (or a link to nothing) while <name>.bak is there;
+//  - a file that is there but cannot be read at all (permissions, I/O error) stays where it
+//    is, and its record is not saved in this run, so the file is never written over;
+// in each case the record loads from <name>.bak (the file the last write replaced) when that one
+// is readable, keeping it, else starts fresh (a damaged backup is moved aside too, one that
+// cannot be read is left alone and keeps the record from being saved). A loaded player record
+// that breaks its invariants is repaired (PlayerSave::Repair) and rewritten.
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,7 +71,8 @@ private:
 
     Settings settings_;
     std::vector<std::pair<std::string, SaveData*>> dataToSave;
-    bool saveFailing_ = false;  // reported once per run of failures, not every frame
+    bool saveFailing_ = false;               // reported once per run of failures, not every frame
+    std::vector<const SaveData*> notSaved_;  // records whose file could not be read
 };
 
 }  // namespace game

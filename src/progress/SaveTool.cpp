@@ -36,6 +36,7 @@ int Show() {
                 std::printf("%s: missing\n", name.c_str());
                 break;
             case SaveFileRead::Status::Unreadable:
+            case SaveFileRead::Status::Inaccessible:
                 std::printf("%s: unreadable (%s)\n", name.c_str(), read.reason.c_str());
                 status = 1;
                 break;

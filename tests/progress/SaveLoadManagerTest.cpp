@@ -199,6 +199,83 @@ TEST_F(SaveFolderTest, UnreadableBackupIsKeptAsideTooAndTheRecordStartsFresh) {
     EXPECT_FALSE(engine::File::Exists(PathOf("PlayerData.dat.bak")));
 }
 
+// The main file deleted, or left as a link to nothing, beside a good backup: the backup loads
+// with one line and stays; the main file is written again from it.
+TEST_F(SaveFolderTest, MissingFileWithABackupLoadsTheBackupAndKeepsIt) {
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "deleted");
+        std::filesystem::remove_all(saveFolder);
+        PlayerSave older, newer;
+        older.Init();
+        older.currency = 77;
+        older.levelIndex = 4;
+        newer = older;
+        newer.levelIndex = 5;
+        WriteStored("PlayerData.dat", older.ToJson());
+        WriteStored("PlayerData.dat", newer.ToJson());  // older becomes the backup
+        const std::string backup = *engine::File::ReadAll(PathOf("PlayerData.dat.bak"));
+        std::filesystem::remove(PathOf("PlayerData.dat"));
+        if (dangling)
+            std::filesystem::create_symlink(saveFolder / "gone", PathOf("PlayerData.dat"));
+        engine::Log::SetQuiet(false);
+
+        SaveLoadManager& save = StartScene();
+        EXPECT_THAT(engine::Log::LastLine(), HasSubstr("PlayerData.dat is missing"));
+        EXPECT_THAT(engine::Log::LastLine(), HasSubstr("loaded PlayerData.dat.bak instead"));
+        EXPECT_EQ(save.playerSave.levelIndex, 4);
+        engine::FrameLoop::StepFixed(2);
+        EXPECT_EQ(Stored("PlayerData.dat"), older.ToJson());
+        EXPECT_EQ(engine::File::ReadAll(PathOf("PlayerData.dat.bak")), backup);
+
+        SaveLoadManager& next = StartScene();
+        EXPECT_EQ(next.playerSave.levelIndex, 4);
+        EXPECT_FALSE(next.playerSave.Dirty());
+    }
+}
+
+// A file that is there but cannot be read (not a file, no permission) is not taken for damage:
+// it stays where it is, is reported in one line, and its record is not saved in this run; the
+// record plays from the backup. The other record is saved as usual.
+TEST_F(SaveFolderTest, FileThatCannotBeReadStaysAndIsNotWrittenOver) {
+    enum class Block { Folder, NoPermission };
+    for (Block block : {Block::Folder, Block::NoPermission}) {
+        SCOPED_TRACE(block == Block::Folder ? "a folder" : "no permission");
+        if (block == Block::NoPermission && geteuid() == 0) continue;  // root reads anything
+        std::filesystem::remove_all(saveFolder);
+        PlayerSave older;
+        older.Init();
+        older.levelIndex = 4;
+        WriteStored("PlayerData.dat", older.ToJson());
+        WriteStored("PlayerData.dat", older.ToJson());
+        const std::string backup = *engine::File::ReadAll(PathOf("PlayerData.dat.bak"));
+        if (block == Block::Folder) {
+            std::filesystem::remove(PathOf("PlayerData.dat"));
+            std::filesystem::create_directory(PathOf("PlayerData.dat"));
+        } else {
+            std::filesystem::permissions(PathOf("PlayerData.dat"), std::filesystem::perms::none);
+        }
+        engine::Log::SetQuiet(false);
+
+        SaveLoadManager& save = StartScene();
+        EXPECT_THAT(engine::Log::LastLine(), HasSubstr("PlayerData.dat cannot be read"));
+        EXPECT_THAT(engine::Log::LastLine(), HasSubstr("left as it is"));
+        EXPECT_THAT(engine::Log::LastLine(), HasSubstr("not saved in this run"));
+        EXPECT_EQ(save.playerSave.levelIndex, 4);
+        save.playerSave.levelIndex = 9;
+        save.playerSave.SetDirty();
+        save.settingsSave.sfx = true;
+        save.settingsSave.SetDirty();
+        engine::FrameLoop::StepFixed(2);
+
+        EXPECT_EQ(block == Block::Folder, std::filesystem::is_directory(PathOf("PlayerData.dat")));
+        EXPECT_EQ(engine::File::ReadAll(PathOf("PlayerData.dat.bak")), backup);
+        for (const std::string& name : FilesInSaveFolder())
+            EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+        EXPECT_THAT(Stored("Settings.dat"), HasSubstr(R"("sfx":true)"));
+        std::filesystem::permissions(PathOf("PlayerData.dat"), std::filesystem::perms::owner_all);
+    }
+}
+
 TEST_F(SaveFolderTest, LoadedRecordBreakingItsInvariantsIsRepairedAndRewritten) {
     WriteStored(
         "PlayerData.dat",

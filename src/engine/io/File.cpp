@@ -205,10 +205,13 @@ FileResult File::CreateDirectories(const fs::path& folder) {
     return {};
 }
 
-std::optional<std::string> File::ReadAll(const fs::path& path, std::string* error) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> File::ReadAll(const fs::path& path, std::string* error, bool* missing) {
+    if (missing) *missing = false;
+    // Non-blocking, so that a pipe put in a file's place cannot hold the game at the open.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+        if (missing) *missing = errno == ENOENT || errno == ENOTDIR;
         if (error) *error = Reason(path, "read", errno);
         return std::nullopt;
     }

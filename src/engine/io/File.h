@@ -32,9 +32,12 @@ public:
     // Creates the folder and any missing parents; succeeds when it is already there.
     static FileResult CreateDirectories(const std::filesystem::path& folder);
 
-    // The whole file as bytes (no text conversion), or empty with `error` set.
+    // The whole file as bytes (no text conversion), or empty with `error` set. `missing` (when
+    // given) tells a file that is not there (nothing at the path, or a link to nothing) from one
+    // that is there but cannot be read (permissions, I/O, not a regular file).
     static std::optional<std::string> ReadAll(const std::filesystem::path& path,
-                                              std::string* error = nullptr);
+                                              std::string* error = nullptr,
+                                              bool* missing = nullptr);
 
     // Replaces `path` atomically with `contents` (see above); the folder must exist. On failure
     // the previous file is untouched. Fault injection for tests: FileFaults.h.
