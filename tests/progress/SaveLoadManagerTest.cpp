@@ -392,7 +392,14 @@ TEST_F(SaveFolderTest, PasswordIsASetting) {
     SaveLoadManager& save = StartScene({.password = "another"});
     engine::FrameLoop::StepFixed(1);
     EXPECT_THAT(Stored("Settings.dat", "another"), StartsWith("{\"setDirty\""));
-    EXPECT_THROW(Stored("Settings.dat", kPassword), engine::Error);
+    // The other password fails the padding check, except about once in 256 files where the
+    // padding looks valid by chance; either way the record's text does not come out.
+    std::string withShipped;
+    try {
+        withShipped = Stored("Settings.dat", kPassword);
+    } catch (const engine::Error&) {
+    }
+    EXPECT_NE(withShipped, Stored("Settings.dat", "another"));
     EXPECT_EQ(save.Pass(), "another");
     EXPECT_EQ(kPassword, "Qx7mPw3#Lk9!Rv2");
 }
