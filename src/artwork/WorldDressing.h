@@ -5,6 +5,8 @@
 //
 // Props are placed from a fixed seed of their own, so the dressing looks the same every run and
 // never draws from the game's random sequence.
+#include "engine/core/Component.h"
+
 namespace game {
 
 class CameraController;
@@ -13,6 +15,18 @@ struct BattlefieldExtent {
     float zMin = -40;  // the road runs from zMin to zMax
     float zMax = 200;
     float roadHalfWidth = 7;
+};
+
+// Dresses the battlefield of the saved world when it wakes: the world picks the place's colours,
+// props, light and sky (a green meadow, a stony pass, a scorched keep, then round again).
+class BattlefieldDressing : public engine::Component {
+public:
+    BattlefieldExtent extent;
+    void Awake() override;
+    void Start() override;
+
+private:
+    int world_ = 0;
 };
 
 void BuildBattlefield(const BattlefieldExtent& extent = {});
