@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
         platformOptions.headless = options.headless;
         platformOptions.width = options.width;
         platformOptions.height = options.height;
+        // The game is laid out for a 9:16 portrait screen: a window of any other shape shows
+        // that area, as large as it fits, with bars beside or above and below it.
+        platformOptions.minAspect = platformOptions.maxAspect = 9.0f / 16;
         auto platform = engine::Platform::Create(platformOptions);
         engine::Analytics::UseClient(std::make_unique<engine::JsonLinesAnalyticsClient>());
         if (options.demo)

@@ -1,5 +1,8 @@
 #include "engine/platform/Platform.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/audio/Audio.h"
@@ -17,6 +20,18 @@ void CheckOptions(const PlatformOptions& options) {
         options.height > kMax)
         throw Error(fmt::format("window size {}x{} is out of range ({} to {} pixels a side)",
                                 options.width, options.height, kMin, kMax));
+}
+
+PlayArea FitPlayArea(int width, int height, float minAspect, float maxAspect) {
+    PlayArea area{0, 0, std::max(width, 1), std::max(height, 1)};
+    const float aspect = static_cast<float>(area.width) / static_cast<float>(area.height);
+    if (maxAspect > 0 && aspect > maxAspect)
+        area.width = std::max(1, static_cast<int>(std::lround(area.height * maxAspect)));
+    else if (minAspect > 0 && aspect < minAspect)
+        area.height = std::max(1, static_cast<int>(std::lround(area.width / minAspect)));
+    area.x = (std::max(width, 1) - area.width) / 2;
+    area.y = (std::max(height, 1) - area.height) / 2;
+    return area;
 }
 
 void SelectAudio(AudioOutput output, bool headless) {

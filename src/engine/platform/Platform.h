@@ -43,10 +43,22 @@ struct PlatformOptions {
     std::string title = "Bannerfall";
     bool vsync = true;
     AudioOutput audio = AudioOutput::Automatic;
+    // Shape of the play area, as width over height. When set (above 0), a window of another shape
+    // shows the largest centred area within these bounds, black around it; Screen's size, the
+    // pointer positions and what is drawn are all the area's.
+    float minAspect = 0;
+    float maxAspect = 0;
     // Headless only: draw every frame offscreen (when there is a GL context). Off, frames are
     // drawn only for Screenshot.
     bool renderEveryFrame = false;
 };
+
+// The largest area of a width x height window whose width / height lies within
+// [minAspect, maxAspect] (0 for no bound), centred; whole pixels, at least 1 x 1.
+struct PlayArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+PlayArea FitPlayArea(int width, int height, float minAspect, float maxAspect);
 
 class Platform {
 public:

@@ -35,6 +35,14 @@ public:
 
     // Draws the frame into the window's framebuffer of that pixel size (sets Screen's size).
     static void Render(int width, int height);
+    // A rectangle of pixels, origin top left, y down.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // Draws the frame into `area` of a window framebuffer of windowWidth x windowHeight pixels
+    // and fills the rest black: Screen's size is the area's, so the scene and its UI lay out in
+    // the area alone.
+    static void Render(int windowWidth, int windowHeight, PixelRect area);
     // Draws the frame into an offscreen framebuffer of that size, for screenshots and tests;
     // read it back with ReadPixels.
     static void RenderOffscreen(int width, int height);

@@ -135,6 +135,31 @@ TEST_F(PlatformTest, HeadlessWithDisplayDrawsScreenshotsOffscreen) {
     EXPECT_EQ(BigEndian(bytes, 20), 480u);
 }
 
+// The play area: the largest centred area of the bounded shape; a window within the bounds is
+// used whole.
+TEST(PlayAreaTest, FitsTheLargestCentredAreaOfTheAllowedShape) {
+    constexpr float portrait = 9.0f / 16;
+    const struct {
+        int w, h;
+        float minAspect, maxAspect;
+        PlayArea area;
+    } cases[] = {
+        {540, 960, portrait, portrait, {0, 0, 540, 960}},
+        {1280, 720, portrait, portrait, {437, 0, 405, 720}},  // bars at the sides
+        {400, 1000, portrait, portrait, {0, 144, 400, 711}},  // bars above and below
+        {1000, 1000, 0, 0, {0, 0, 1000, 1000}},               // unbounded
+        {500, 1000, 0.4f, 0.6f, {0, 0, 500, 1000}},           // within the bounds
+        {0, 0, portrait, portrait, {0, 0, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        const PlayArea a = FitPlayArea(c.w, c.h, c.minAspect, c.maxAspect);
+        EXPECT_EQ(a.x, c.area.x) << c.w << "x" << c.h;
+        EXPECT_EQ(a.y, c.area.y) << c.w << "x" << c.h;
+        EXPECT_EQ(a.width, c.area.width) << c.w << "x" << c.h;
+        EXPECT_EQ(a.height, c.area.height) << c.w << "x" << c.h;
+    }
+}
+
 // Windowed: real SDL events, pushed into the queue the platform pumps.
 class WindowedTest : public PlatformTest {
 protected:
@@ -228,6 +253,29 @@ TEST_F(WindowedTest, MouseAndTouchDriveThePrimaryPointer) {
     Frame([] { PushMouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT); });
     EXPECT_TRUE(Input::GetMouseButtonDown(1));
     EXPECT_FALSE(Input::GetPointer());
+}
+
+// A landscape window shows the portrait area between bars: the screen is the area's, and the
+// pointer is counted from the area's corner.
+TEST_F(WindowedTest, ALandscapeWindowKeepsAPortraitPlayArea) {
+    platform_.reset();
+    PlatformOptions o;
+    o.audio = AudioOutput::Silent;
+    o.vsync = false;
+    o.width = 1280;
+    o.height = 720;
+    o.minAspect = o.maxAspect = 9.0f / 16;
+    platform_ = Platform::Create(o);
+    for (int i = 0; i < 5; ++i) {
+        SDL_Delay(20);
+        Frame(nullptr);
+    }
+    EXPECT_EQ(platform_->PixelWidth(), 405);
+    EXPECT_EQ(platform_->PixelHeight(), 720);
+    EXPECT_EQ(Screen::Width(), 405);
+    Frame([] { PushMouse(SDL_MOUSEBUTTONDOWN, 437 + 100, 200); });
+    EXPECT_EQ(Input::PointerPosition(), glm::vec2(100, 200));
+    Frame([] { PushMouse(SDL_MOUSEBUTTONUP, 437 + 100, 200); });
 }
 
 TEST_F(WindowedTest, KeysArriveByNameWithoutRepeats) {

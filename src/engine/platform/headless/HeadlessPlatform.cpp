@@ -26,8 +26,12 @@ bool HasDisplay() {
 }
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
-    : width_(options.width), height_(options.height) {
+HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options) {
+    // The offscreen frame is the play area alone: there are no bars to draw.
+    const PlayArea area =
+        FitPlayArea(options.width, options.height, options.minAspect, options.maxAspect);
+    width_ = area.width;
+    height_ = area.height;
     Screen::SetSize(width_, height_);
     if (OpenGlContext(options)) {
         if (options.renderEveryFrame)

@@ -18,6 +18,8 @@ namespace engine {
 
 SdlPlatform::SdlPlatform(const PlatformOptions& options) {
     SystemLibraryScope systemLibraries;
+    minAspect_ = options.minAspect;
+    maxAspect_ = options.maxAspect;
     // Touches are handled as touches: no mouse events made up from them, nor the reverse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -38,7 +40,8 @@ SdlPlatform::SdlPlatform(const PlatformOptions& options) {
     UpdateSize();
     render_ = FrameLoop::AddSystem(FramePhase::Render, [this] {
         SystemLibraryScope driver;  // the GL driver compiles and keeps variants as it draws
-        Graphics::Render(drawableWidth_, drawableHeight_);
+        Graphics::Render(drawableWidth_, drawableHeight_,
+                         {area_.x, area_.y, area_.width, area_.height});
     });
     SelectAudio(options.audio, false);
     Haptics::UseBackend(std::make_unique<SdlRumbleHaptics>());
@@ -61,11 +64,16 @@ void SdlPlatform::UpdateSize() {
     window_->WindowSize(pointsW, pointsH);
     pixelsPerPointX_ = pointsW > 0 ? static_cast<float>(drawableWidth_) / pointsW : 1;
     pixelsPerPointY_ = pointsH > 0 ? static_cast<float>(drawableHeight_) / pointsH : 1;
-    Screen::SetSize(drawableWidth_, drawableHeight_);
+    area_ = FitPlayArea(drawableWidth_, drawableHeight_, minAspect_, maxAspect_);
+    Screen::SetSize(area_.width, area_.height);
+}
+
+glm::vec2 SdlPlatform::ToArea(glm::vec2 drawable) const {
+    return drawable - glm::vec2(area_.x, area_.y);
 }
 
 glm::vec2 SdlPlatform::ToPixels(int x, int y) const {
-    return {x * pixelsPerPointX_, y * pixelsPerPointY_};
+    return ToArea({x * pixelsPerPointX_, y * pixelsPerPointY_});
 }
 
 void SdlPlatform::PumpEvents() {
@@ -109,7 +117,8 @@ void SdlPlatform::PumpEvents() {
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
                 // Finger positions are fractions of the window.
-                const glm::vec2 p{e.tfinger.x * drawableWidth_, e.tfinger.y * drawableHeight_};
+                const glm::vec2 p =
+                    ToArea({e.tfinger.x * drawableWidth_, e.tfinger.y * drawableHeight_});
                 if (e.type == SDL_FINGERMOTION)
                     Input::InjectTouchMove(e.tfinger.fingerId, p);
                 else
@@ -145,7 +154,8 @@ void SdlPlatform::Present() {
 
 bool SdlPlatform::Screenshot(const std::string& path) {
     SystemLibraryScope driver;
-    Graphics::Render(drawableWidth_, drawableHeight_);
+    Graphics::Render(drawableWidth_, drawableHeight_,
+                     {area_.x, area_.y, area_.width, area_.height});
     return Graphics::SaveScreenshot(path);
 }
 

@@ -24,18 +24,23 @@ public:
     void RequestQuit() override { quit_ = true; }
     bool IsHeadless() const override { return false; }
     bool CanRender() const override { return true; }
-    int PixelWidth() const override { return drawableWidth_; }
-    int PixelHeight() const override { return drawableHeight_; }
+    // The play area's size (the whole drawable when its shape is not bounded).
+    int PixelWidth() const override { return area_.width; }
+    int PixelHeight() const override { return area_.height; }
     bool Screenshot(const std::string& path) override;
 
 private:
     void UpdateSize();
     glm::vec2 ToPixels(int x, int y) const;
+    // A drawable pixel as a pixel of the play area.
+    glm::vec2 ToArea(glm::vec2 drawable) const;
 
     std::unique_ptr<SdlWindow> window_;
     Subscription render_;
     bool quit_ = false;
     int drawableWidth_ = 0, drawableHeight_ = 0;
+    float minAspect_ = 0, maxAspect_ = 0;
+    PlayArea area_;
     float pixelsPerPointX_ = 1, pixelsPerPointY_ = 1;
     std::uint64_t lastPump_ = 0;
     double delta_ = 0;

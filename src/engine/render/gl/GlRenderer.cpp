@@ -57,6 +57,7 @@ struct State {
     GLuint offscreenFbo = 0, offscreenColor = 0, offscreenDepth = 0;
     int offscreenWidth = 0, offscreenHeight = 0;
     GLuint lastFramebuffer = 0;
+    int lastX = 0, lastY = 0;  // lower left corner of the last frame's area, as GL counts
     int lastWidth = 0, lastHeight = 0;
     bool anyFrame = false;
     detail::UiSource uiSource;
@@ -382,9 +383,10 @@ void DrawUi(const Camera* camera, int width, int height, const glm::mat4& matrix
     DrawFlat(matrix, depthTest);
 }
 
-void RenderCamera(Camera& camera, int width, int height, bool flipY) {
+// (x, y) is the viewport's lower left corner in the framebuffer, as GL counts.
+void RenderCamera(Camera& camera, int x, int y, int width, int height, bool flipY) {
     State& s = S();
-    glViewport(0, 0, width, height);
+    glViewport(x, y, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -419,9 +421,12 @@ void RenderCamera(Camera& camera, int width, int height, bool flipY) {
     glFrontFace(GL_CCW);
 }
 
-void RenderFrame(GLuint framebuffer, int width, int height) {
+// Draws into `area` of the framebuffer (its size is frameWidth x frameHeight); outside the area
+// the frame is black.
+void RenderFrame(GLuint framebuffer, int frameWidth, int frameHeight, Graphics::PixelRect area) {
     State& s = S();
     s.stats = {};
+    const int width = area.width, height = area.height;
     if (!s.initialized || width <= 0 || height <= 0) return;
     Screen::SetSize(width, height);
 
@@ -432,15 +437,25 @@ void RenderFrame(GLuint framebuffer, int width, int height) {
         TextureHandle(c->targetTexture.get());
         const GpuTexture& g = s.textures[c->targetTexture->Id()];
         glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
-        RenderCamera(*c, c->targetTexture->Width(), c->targetTexture->Height(), true);
+        RenderCamera(*c, 0, 0, c->targetTexture->Width(), c->targetTexture->Height(), true);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
+    const int x = area.x, y = frameHeight - area.y - height;  // GL counts rows from the bottom
+    const bool bordered = x != 0 || y != 0 || width != frameWidth || height != frameHeight;
+    if (bordered) {
+        glViewport(0, 0, frameWidth, frameHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Cameras clear only their own area.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, width, height);
+    }
+    glViewport(x, y, width, height);
     bool cleared = false;
     for (Camera* c : s.cameras) {
         if (c->targetTexture) continue;
-        RenderCamera(*c, width, height, false);
+        RenderCamera(*c, x, y, width, height, false);
         cleared = true;
     }
     if (!cleared) {
@@ -450,8 +465,11 @@ void RenderFrame(GLuint framebuffer, int width, int height) {
     const glm::mat4 ortho =
         glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
     DrawUi(nullptr, width, height, ortho, false);
+    if (bordered) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     s.lastFramebuffer = framebuffer;
+    s.lastX = x;
+    s.lastY = y;
     s.lastWidth = width;
     s.lastHeight = height;
     s.anyFrame = true;
@@ -559,7 +577,11 @@ void Graphics::Shutdown() {
 }
 
 void Graphics::Render(int width, int height) {
-    RenderFrame(0, width, height);
+    RenderFrame(0, width, height, {0, 0, width, height});
+}
+
+void Graphics::Render(int windowWidth, int windowHeight, PixelRect area) {
+    RenderFrame(0, windowWidth, windowHeight, area);
 }
 
 void Graphics::RenderOffscreen(int width, int height) {
@@ -575,7 +597,7 @@ void Graphics::RenderOffscreen(int width, int height) {
         s.offscreenWidth = width;
         s.offscreenHeight = height;
     }
-    RenderFrame(s.offscreenFbo, width, height);
+    RenderFrame(s.offscreenFbo, width, height, {0, 0, width, height});
 }
 
 std::vector<std::uint8_t> Graphics::ReadPixels(int& width, int& height) {
@@ -588,7 +610,7 @@ std::vector<std::uint8_t> Graphics::ReadPixels(int& width, int& height) {
     std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height));
     glBindFramebuffer(GL_FRAMEBUFFER, s.lastFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(s.lastX, s.lastY, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // GL's first row is the bottom one.
     std::vector<std::uint8_t> tmp(row);
     for (int y = 0; y < height / 2; ++y) {
