@@ -1,5 +1,7 @@
 #include "match/BattleStats.h"
 
+#include "match/MatchManager.h"
+
 #include <algorithm>
 #include <cmath>
 

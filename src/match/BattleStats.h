@@ -13,7 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "match/DefeatHint.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 
 namespace game {
 
@@ -51,7 +51,7 @@ public:
     void OnDestroy() override;
 
 private:
-    void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void OnMatchStateChanged(MatchState oldState, MatchState newState);
     void OnDamageTaken(Damageable* entity, float healthLost, Damageable* damager);
     void OnDamageableDie(Damageable* entity);
     CardStats& Entry(const UnitSO* card);

@@ -18,15 +18,6 @@ namespace {
 constexpr float kWinScreenDelay = 5;  // seconds from matchWin to matchWinUI
 }
 
-std::string_view MatchStateName(MatchManager::MatchState state) {
-    static constexpr std::string_view kNames[MatchManager::kStateCount] = {
-        "menu",       "phasePreStart",       "phaseStarted",          "phasePlayed",
-        "phaseEnded", "upgradePhaseStarted", "upgradePhaseCompleted", "matchWin",
-        "matchWinUI", "matchFailed"};
-    const int index = static_cast<int>(state);
-    return index >= 0 && index < MatchManager::kStateCount ? kNames[index] : "unknown";
-}
-
 void MatchManager::Awake() {
     Instance = this;
     buildingDie_ = Building::OnBuildingDie.Subscribe([this] { OnBuildingDie(); });

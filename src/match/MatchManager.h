@@ -8,28 +8,17 @@
 // level except isRetry.
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "match/MatchState.h"
 
 namespace game {
 
 class MatchManager : public engine::Component {
 public:
-    enum class MatchState : std::int32_t {
-        menu = 0,           // scene loaded, no level running
-        phasePreStart = 1,  // a phase is prepared; nothing placed in it yet
-        phaseStarted = 2,   // the army is on the grid; the play button is offered
-        phasePlayed = 3,    // the fight runs
-        phaseEnded = 4,     // the building under attack fell
-        upgradePhaseStarted = 5,
-        upgradePhaseCompleted = 6,
-        matchWin = 7,    // the last building fell
-        matchWinUI = 8,  // the win screen is shown
-        matchFailed = 9  // every player unit was lost in a fight
-    };
-    static constexpr int kStateCount = 10;
+    using MatchState = game::MatchState;
+    static constexpr int kStateCount = kMatchStateCount;
     static constexpr int kSlotCount = 3;
 
     // The component of the current scene; set in Awake, cleared when it is destroyed.
@@ -83,8 +72,5 @@ private:
     engine::Subscription buildingDie_;
     engine::Subscription unitRemoved_;
 };
-
-// "menu", "phasePreStart", ...; "unknown" outside the ten states.
-std::string_view MatchStateName(MatchManager::MatchState state);
 
 }  // namespace game

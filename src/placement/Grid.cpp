@@ -1,5 +1,7 @@
 #include "placement/Grid.h"
 
+#include "match/MatchManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -24,7 +24,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Color.h"
 #include "engine/tween/Ease.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -105,7 +105,7 @@ private:
     void RepositionGrid();
     std::vector<GridCell*> GetRandomFreeCells(int amount);
     std::vector<GridCell*> FreeCells();
-    void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void OnMatchStateChanged(MatchState oldState, MatchState newState);
     void BringBackGroups();
     void LinkFrontGroups();
     UnitGroup* GetFrontGroup(int x, int y) const;

@@ -1,5 +1,7 @@
 #include "placement/SlotsController.h"
 
+#include "match/MatchManager.h"
+
 #include <utility>
 
 #include "audio/HapticFeedback.h"

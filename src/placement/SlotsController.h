@@ -22,7 +22,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventSystem.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 #include "placement/Grid.h"
 
 namespace engine {
@@ -77,7 +77,7 @@ private:
     bool PlacingAllowed() const;
     // False while the camera pans: the grid is not yet where the player sees it settle.
     bool Settled();
-    void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void OnMatchStateChanged(MatchState oldState, MatchState newState);
     void OnGridUpdated();
 
     std::vector<Slot*> slots_;

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
+#include "match/MatchManager.h"
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
 #include "units/Unit.h"

@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "match/Building.h"
 #include "match/BuildingManager.h"
+#include "match/MatchManager.h"
 #include "units/Damageable.h"
 
 namespace game {

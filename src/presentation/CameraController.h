@@ -11,7 +11,7 @@
 // With no building left to destroy every move does nothing.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 
 namespace engine {
 class Transform;
@@ -41,7 +41,7 @@ public:
     static constexpr float kHeavyHitShare = 0.25f;
     static constexpr float kShakeInterval = 0.35f;
 
-    void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void OnMatchStateChanged(MatchState oldState, MatchState newState);
     void Shake(float degrees);
     void MoveCameraToNextBuilding(float time);
     void FightModeCamera();

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/Registry.h"
 #include "match/GameDesign.h"
+#include "match/MatchManager.h"
 #include "placement/Slot.h"
 #include "placement/SlotsController.h"
 #include "presentation/Billboard.h"

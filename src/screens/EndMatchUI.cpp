@@ -1,5 +1,7 @@
 #include "screens/EndMatchUI.h"
 
+#include "match/MatchManager.h"
+
 #include <string>
 
 #include "audio/AudioManager.h"

@@ -14,7 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/render/Color.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 
 namespace engine {
 class GameObject;
@@ -46,7 +46,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void OnMatchStateChanged(MatchState oldState, MatchState newState);
     // Replays the same level: the main menu then opens the formation editor at once.
     void RetryButton();
     // The reloaded scene offers whatever level the saved progress names (after a win: the next).

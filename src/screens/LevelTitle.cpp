@@ -1,5 +1,7 @@
 #include "screens/LevelTitle.h"
 
+#include "match/MatchManager.h"
+
 #include "engine/ui/Text.h"
 #include "match/GameDesign.h"
 #include "progress/SaveLoadManager.h"

@@ -1,5 +1,7 @@
 #include "screens/PlayStageButton.h"
 
+#include "match/MatchManager.h"
+
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"

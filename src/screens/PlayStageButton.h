@@ -7,7 +7,7 @@
 // phase) it enters phaseStarted itself, unless the state has moved on meanwhile.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 
 namespace engine {
 class RectTransform;
@@ -25,7 +25,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void OnMatchStateChanged(MatchState oldState, MatchState newState);
     void OnClick();
 
 private:

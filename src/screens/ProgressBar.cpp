@@ -1,5 +1,7 @@
 #include "screens/ProgressBar.h"
 
+#include "match/MatchManager.h"
+
 #include <string>
 
 #include "engine/core/Scene.h"

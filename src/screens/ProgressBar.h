@@ -11,7 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 
 namespace engine {
 class Image;
@@ -42,7 +42,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    void Setup(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void Setup(MatchState oldState, MatchState newState);
     void UpdateProgressBar(Damageable* entity);
 
 private:

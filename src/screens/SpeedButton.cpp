@@ -1,5 +1,7 @@
 #include "screens/SpeedButton.h"
 
+#include "match/MatchManager.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"

@@ -5,7 +5,7 @@
 // same speed, but it lives only as long as the program and is never saved.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 
 namespace engine {
 class Text;
@@ -29,7 +29,7 @@ public:
     void OnClick();
 
 private:
-    void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void OnMatchStateChanged(MatchState oldState, MatchState newState);
     void Show();
 
     inline static int speed_ = 1;

@@ -1,5 +1,7 @@
 #include "tutorials/MenuTutorialManager.h"
 
+#include "match/MatchManager.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "progress/SaveLoadManager.h"

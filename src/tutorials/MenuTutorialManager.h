@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 
 namespace engine {
 class Transform;
@@ -27,7 +27,7 @@ public:
     void Update() override;
 
     void TutorialCompleted();
-    void MatchStarted(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void MatchStarted(MatchState oldState, MatchState newState);
     void HideTutorial();
     engine::Routine SwapTutorial(engine::Transform* from, engine::Transform* to);
 

@@ -1,5 +1,7 @@
 #include "tutorials/TutorialManager.h"
 
+#include "match/MatchManager.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"

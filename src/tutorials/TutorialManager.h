@@ -13,7 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 
 namespace engine {
 class Camera;
@@ -41,7 +41,7 @@ public:
     void Start() override;
     void Update() override;
 
-    void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void OnMatchStateChanged(MatchState oldState, MatchState newState);
     void OnMerge();
     void ShowTutorial(engine::Routine cor, const std::string& text);
     void HideTutorial();

@@ -1,5 +1,7 @@
 #include "tutorials/VideoHand.h"
 
+#include "match/MatchManager.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 

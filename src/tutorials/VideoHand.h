@@ -5,7 +5,7 @@
 // looks at an end popup, and hides it during fights.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 
 namespace engine {
 class GameObject;
@@ -33,7 +33,7 @@ public:
 class VideoHandBehaviour : public engine::Component {
 public:
     void Awake() override;
-    void OnMatchStateChanged(MatchManager::MatchState oldState, MatchManager::MatchState newState);
+    void OnMatchStateChanged(MatchState oldState, MatchState newState);
 
 private:
     engine::Subscription matchStateChanged_;

@@ -1,5 +1,7 @@
 #include "units/Unit.h"
 
+#include "match/MatchManager.h"
+
 #include <glm/geometric.hpp>
 
 #include "audio/AudioManager.h"

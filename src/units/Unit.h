@@ -28,7 +28,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "match/MatchManager.h"
+#include "match/MatchState.h"
 #include "units/Damageable.h"
 #include "units/UnitStateMachine.h"
 
@@ -118,7 +118,7 @@ private:
     void OnAttackHit();
     void OnUnitTakeDamage(float damage, Damageable* damager);
     void OnBuildingDie();
-    void OnMatchStateChanged(MatchManager::MatchState prevState, MatchManager::MatchState newState);
+    void OnMatchStateChanged(MatchState prevState, MatchState newState);
 
     std::unique_ptr<UnitStateMachine> stateMachine_;
     engine::NavMeshAgent* agent_ = nullptr;
