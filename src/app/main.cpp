@@ -88,7 +88,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--script") {
             if (!value(v) || v.empty()) return false;
             o.script = v;
-        } else if (a == "sim" && i == 1) {
+        } else if (a == "sim") {
             o.sim = true;
             for (++i; i < argc; ++i) o.simArgs.emplace_back(argv[i]);
             return true;

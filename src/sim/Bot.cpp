@@ -84,9 +84,10 @@ struct Plan {
 
 constexpr Plan kPlans[] = {
     {0.6f, 2, Measure::Strength, 1.0f},         // the strongest cards, merged up
-    {0.85f, 2, Measure::Strength, 1.0f},        // a wall of merged melee
     {0.6f, 1, Measure::StrengthPerCoin, 1.0f},  // many groups, in pairs
     {0.6f, 2, Measure::Strength, 0.6f},         // merged up, keeping coins for the next building
+    {0.35f, 2, Measure::Strength, 1.0f},        // ranged behind a thin merged line
+    {0.6f, 2, Measure::StrengthPerCoin, 1.0f},  // cheap cards, merged up
 };
 
 void Execute(const Plan& plan, bool lastPhase, PlayerHand& hand) {
