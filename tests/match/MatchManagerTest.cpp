@@ -172,5 +172,12 @@ TEST_F(MatchManagerTest, LastBuildingFallingAfterDefeatDoesNotWin) {
     EXPECT_EQ(SaveLoadManager::Instance->playerSave.levelIndex, 0);
 }
 
+// The saved record is repaired on load to name a level of the design; one that does not is a
+// bug, and stops before the level is built.
+TEST_F(MatchManagerTest, PlayingASavedLevelOutsideTheDesignStops) {
+    SaveLoadManager::Instance->playerSave.missionIndex = 5;
+    EXPECT_DEATH(Match().PlayLevel(), "saved mission index outside the world's levels");
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -158,6 +158,11 @@ void Scene::RunStart() {
     std::erase(pendingStart_, nullptr);
 }
 
+std::size_t Scene::ScheduledUpdateCount() const {
+    return static_cast<std::size_t>(std::count_if(updaters_.begin(), updaters_.end(),
+                                                  [](const Component* c) { return c != nullptr; }));
+}
+
 void Scene::RunUpdate() {
     const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {

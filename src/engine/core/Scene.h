@@ -39,6 +39,8 @@ public:
 
     const std::vector<Transform*>& Roots() const { return roots_; }
     std::size_t ObjectCount() const { return objects_.size(); }
+    // Components the Update step visits: only those that override Update are scheduled.
+    std::size_t ScheduledUpdateCount() const;
     // First active (or any, with includeInactive) object with this name, depth first.
     GameObject* Find(std::string_view name, bool includeInactive = false) const;
     template <class T>

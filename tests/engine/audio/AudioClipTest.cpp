@@ -141,14 +141,17 @@ TEST(AudioClipTest, BadFilesThrowOneLineNamingTheFile) {
     }
 }
 
-TEST(AudioClipTest, TruncatedFilesNeverCrash) {
+TEST(AudioClipTest, EveryTruncationIsRefusedNamingTheFile) {
     const std::vector<std::uint8_t> whole =
         Wav({.channels = 2, .data = std::vector<std::uint8_t>(64, 0x11)});
+    EXPECT_NO_THROW(AudioClip::FromWavBytes(whole, "whole.wav"));
     for (std::size_t n = 0; n < whole.size(); ++n) {
         std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(n));
         try {
             AudioClip::FromWavBytes(cut, "cut.wav");
-        } catch (const Error&) {
+            ADD_FAILURE() << n << " of " << whole.size() << " bytes loaded";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("cut.wav"), std::string::npos) << e.what();
         }
     }
 }

@@ -119,8 +119,19 @@ TEST_F(CoreTest, InactiveChildWakesOnFirstActivation) {
 }
 
 TEST_F(CoreTest, OnlyComponentsWithUpdateAreScheduled) {
-    static_assert(!kOverridesUpdate<Quiet>);
-    static_assert(kOverridesUpdate<Probe>);
+    Scene& scene = SceneManager::ActiveScene();
+    const std::size_t before = scene.ScheduledUpdateCount();
+    GameObject* quiet = GameObject::Create("quiet");
+    quiet->AddComponent<Quiet>();
+    FrameLoop::StepFixed();
+    EXPECT_EQ(scene.ScheduledUpdateCount(), before) << "a component without Update is not visited";
+    GameObject* probe = GameObject::Create("probe");
+    probe->AddComponent<Probe>("p");
+    FrameLoop::StepFixed();
+    EXPECT_EQ(scene.ScheduledUpdateCount(), before + 1);
+    Destroy(probe);
+    FrameLoop::StepFixed();
+    EXPECT_EQ(scene.ScheduledUpdateCount(), before);
 }
 
 TEST_F(CoreTest, SceneReloadKeepsPersistentObjects) {

@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/norm.hpp>
 
+#include "engine/EngineTest.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 
@@ -10,10 +11,8 @@ using namespace engine;
 
 namespace {
 
-class TransformTest : public ::testing::Test {
+class TransformTest : public engine::EngineTest {
 protected:
-    void SetUp() override { FrameLoop::Reset(); }
-    void TearDown() override { FrameLoop::Reset(); }
     static Transform& Make(const char* name, Transform* parent = nullptr) {
         return GameObject::Create(name, parent)->transform();
     }
@@ -106,6 +105,13 @@ TEST_F(TransformTest, LookAtTurnsForwardOntoTheTarget) {
     const glm::quat before = t.Rotation();
     t.LookAt(t.Position());  // no direction: unchanged
     EXPECT_NEAR(glm::abs(glm::dot(before, t.Rotation())), 1, 1e-6f);
+}
+
+// The hierarchy is a tree: parenting a transform under its own child is a bug, and stops.
+TEST_F(TransformTest, ParentingUnderItsOwnChildStops) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", &parent->transform());
+    EXPECT_DEATH(parent->transform().SetParent(&child->transform()), "parented under itself");
 }
 
 }  // namespace

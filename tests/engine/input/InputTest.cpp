@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTest.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/input/Input.h"
 
@@ -11,11 +12,7 @@ using namespace engine;
 
 namespace {
 
-class InputTest : public ::testing::Test {
-protected:
-    void SetUp() override { FrameLoop::Reset(); }
-    void TearDown() override { FrameLoop::Reset(); }
-};
+class InputTest : public engine::EngineTest {};
 
 // "DHU" flags of the primary pointer seen in one frame: pressed this frame, held, released.
 std::string PointerFlags() {

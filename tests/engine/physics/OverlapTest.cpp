@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "engine/EngineTest.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -30,11 +31,8 @@ public:
     int entered = 0;
 };
 
-class OverlapTest : public ::testing::Test {
+class OverlapTest : public engine::EngineTest {
 protected:
-    void SetUp() override { FrameLoop::Reset(); }
-    void TearDown() override { FrameLoop::Reset(); }
-
     static SphereCollider& Sphere(glm::vec3 at, float radius, int layer = Layers::kDefault) {
         GameObject* go = GameObject::Create("sphere");
         go->transform().SetPosition(at);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTest.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -53,11 +54,8 @@ bool HasDisplay() {
     return d && *d;
 }
 
-class PlatformTest : public ::testing::Test {
+class PlatformTest : public engine::EngineTest {
 protected:
-    void SetUp() override { FrameLoop::Reset(); }
-    void TearDown() override { FrameLoop::Reset(); }
-
     static PlatformOptions Headless() {
         PlatformOptions o;
         o.headless = true;

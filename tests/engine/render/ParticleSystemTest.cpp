@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/EngineTest.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
@@ -8,11 +9,7 @@ namespace {
 
 using namespace engine;
 
-class ParticleSystemTest : public ::testing::Test {
-protected:
-    void SetUp() override { FrameLoop::Reset(); }
-    void TearDown() override { FrameLoop::Reset(); }
-};
+class ParticleSystemTest : public engine::EngineTest {};
 
 TEST_F(ParticleSystemTest, BurstPlaysOutAndStops) {
     GameObject* go = GameObject::Create("Effect");

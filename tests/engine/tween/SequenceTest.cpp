@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/EngineTest.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -14,10 +15,8 @@ using namespace engine;
 
 namespace {
 
-class SequenceTest : public ::testing::Test {
+class SequenceTest : public engine::EngineTest {
 protected:
-    void SetUp() override { FrameLoop::Reset(); }
-    void TearDown() override { FrameLoop::Reset(); }
     static Transform& Make(const char* name, glm::vec3 at = {}) {
         Transform& t = GameObject::Create(name)->transform();
         t.SetPosition(at);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/EngineTest.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -9,11 +10,8 @@ namespace {
 
 using namespace engine;
 
-class RectTransformTest : public ::testing::Test {
+class RectTransformTest : public engine::EngineTest {
 protected:
-    void SetUp() override { FrameLoop::Reset(); }
-    void TearDown() override { FrameLoop::Reset(); }
-
     Canvas& MakeCanvas(float match) {
         GameObject* go = GameObject::Create("Canvas");
         Canvas& c = go->AddComponent<Canvas>();
