@@ -110,9 +110,13 @@ std::filesystem::path BinaryFolder() {
 }
 
 int RunWindowed(engine::Platform& platform) {
-    while (!platform.QuitRequested() && !game::Diagnostics::QuitRequested()) {
+    // A quit ends the loop at once: no further frame is drawn, and every frame has already
+    // written its saves at its end.
+    for (;;) {
         platform.PumpEvents();
+        if (platform.QuitRequested()) break;
         engine::FrameLoop::Step(platform.FrameDeltaSeconds());
+        if (game::Diagnostics::QuitRequested()) break;
         platform.Present();
     }
     return 0;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/analytics/Analytics.h"
+#include "engine/analytics/AnalyticsClient.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -11,6 +13,7 @@
 #include "engine/platform/PlatformSetup.h"
 #include "engine/platform/SystemLibraries.h"
 #include "engine/platform/sdl/SdlRumbleHaptics.h"
+#include "engine/platform/sdl/X11Watch.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 
@@ -43,6 +46,9 @@ SdlPlatform::SdlPlatform(const PlatformOptions& options) {
         Graphics::Render(drawableWidth_, drawableHeight_,
                          {area_.x, area_.y, area_.width, area_.height});
     });
+    // Taken away from outside, the window ends the game as a quit; if the X connection itself
+    // breaks, the analytics still queued are written before the process ends.
+    x11::Watch([] { Analytics::UseClient(nullptr); });
     SelectAudio(options.audio, false);
     Haptics::UseBackend(std::make_unique<SdlRumbleHaptics>());
     lastPump_ = SDL_GetPerformanceCounter();
@@ -55,6 +61,7 @@ SdlPlatform::~SdlPlatform() {
     Haptics::UseBackend(nullptr);
     Graphics::Shutdown();
     window_.reset();
+    x11::Unwatch();
     SDL_Quit();
 }
 
@@ -138,6 +145,7 @@ void SdlPlatform::PumpEvents() {
                 break;
         }
     }
+    if (x11::WindowLost()) quit_ = true;
 }
 
 void SdlPlatform::Present() {

@@ -1,0 +1,20 @@
+#pragma once
+// X11Watch: the X connection under the SDL window, watched so that a window taken away from
+// outside ends the game as a quit instead of an X error.
+//
+// An X error about a window or drawable that no longer exists (another client destroyed our
+// window) marks the window lost; the platform then quits normally. A connection that breaks
+// (the client was killed off the server) leaves Xlib unable to go on: the last words run (they
+// flush what is still queued; saves are already written at the end of every frame) and the
+// process ends with status 0. Nothing happens under other video drivers.
+#include <functional>
+
+namespace engine::x11 {
+
+// Installs the handlers when SDL's video driver is x11; calling it again replaces lastWords.
+void Watch(std::function<void()> lastWords);
+// Stops watching (the platform's teardown): the previous handlers come back.
+void Unwatch();
+bool WindowLost();
+
+}  // namespace engine::x11
