@@ -51,6 +51,7 @@ void SlotsController::Awake() {
         });
     gridUpdated_ = Grid::OnGridUpdated.Subscribe([this] { OnGridUpdated(); });
     if (gridFullMessage) gridFullMessage->SetActive(false);
+    if (cancelHint) cancelHint->SetActive(false);
     gameObject().SetActive(false);
 }
 
@@ -124,6 +125,7 @@ void SlotsController::OnDrag(engine::PointerEventData& eventData) {
             SetUnitsDragged(*group);
             slot->OnGroupSpawned();
             group->BeginDrag();
+            if (cancelHint) cancelHint->SetActive(true);
         }
     }
     if (spawnedUnitGroup) {
@@ -167,6 +169,7 @@ void SlotsController::EndDrag() {
     }
     slotSelected.Reset();
     spawnedUnitGroup.Reset();
+    if (cancelHint) cancelHint->SetActive(false);
 }
 
 void SlotsController::OnPointerClick(engine::PointerEventData& eventData) {
@@ -194,6 +197,7 @@ void SlotsController::CancelPlacing() {
     }
     if (Grid::Instance) Grid::Instance->CancelPlacing();
     spawnedUnitGroup.Reset();
+    if (cancelHint) cancelHint->SetActive(false);
 }
 
 void SlotsController::PickUp(UnitGroup& group) {

@@ -45,6 +45,8 @@ public:
     // Scene data.
     engine::Transform* slotsContainer = nullptr;
     engine::GameObject* gridFullMessage = nullptr;
+    // Shown over the slots while a card's group is held: dropping it back on the bar cancels.
+    engine::GameObject* cancelHint = nullptr;
     // Dims the bar while the camera still pans to the next building; the cards wait for it.
     engine::CanvasGroup* barGroup = nullptr;
     static constexpr float PanningAlpha = 0.5f;

@@ -228,6 +228,11 @@ SlotsController& BuildSlotBar(Transform* canvas) {
     SlotsController& controller = bar->AddComponent<SlotsController>();
     controller.slotsContainer = &container->transform();
     controller.barGroup = &bar->AddComponent<engine::CanvasGroup>();
+    // Over the slots while a bought group is held: the bar reads as a place to drop it back.
+    GameObject* hint = Stretched("CancelHint", &bar->transform(), 12);
+    Panel(hint, {0.05f, 0.07f, 0.14f, 0.80f}).raycastTarget = false;
+    AddText(Stretched("Text", &hint->transform()), "Drop here to cancel", 64, kWhite);
+    controller.cancelHint = hint;
     return controller;
 }
 

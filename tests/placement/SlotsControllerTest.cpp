@@ -120,9 +120,12 @@ TEST_F(SlotsControllerTest, DraggingBackOverTheBarCancelsWithoutBuying) {
     Player().Press(slot);
     Player().MoveInSteps(CellOnScreen(2, 1));
     ASSERT_TRUE(Bar().spawnedUnitGroup);
+    ASSERT_NE(Bar().cancelHint, nullptr);
+    EXPECT_TRUE(Bar().cancelHint->ActiveSelf()) << "the bar says it takes the group back";
     engine::Ref<UnitGroup> spawned = Bar().spawnedUnitGroup;
     Player().MoveInSteps(slot);
     EXPECT_FALSE(Bar().spawnedUnitGroup);
+    EXPECT_FALSE(Bar().cancelHint->ActiveSelf());
     EXPECT_TRUE(SlotAt(1).CardGraphics()->icon->Enabled());
     Player().Release();
     Step();
