@@ -88,10 +88,10 @@ void Damageable::TriggerEnterBy(Hitbox& hitbox) {
     const engine::GameObject& volume = hitbox.gameObject();
     if (volume.CompareTag("Projectile")) {
         // A projectile passes through every entity but its own target.
-        Projectile* projectile = volume.GetComponentInParent<Projectile>(true);
+        Projectile* projectile = hitbox.OwningProjectile();
         if (projectile && projectile->Target() == this) projectile->Hit();
     } else if (volume.CompareTag("AreaOfEffect")) {
-        AreaOfEffect* area = volume.GetComponentInParent<AreaOfEffect>(true);
+        AreaOfEffect* area = hitbox.OwningArea();
         if (area && area->ShooterFaction() != faction_) TakeDamage(area->Damage(), area->Shooter());
     }
 }

@@ -25,7 +25,7 @@ Damageable* GameUtil::NearestAlive(glm::vec3 point, engine::Collider* const* col
         const glm::vec3 offset = collider->transform().Position() - point;
         const float distance = glm::dot(offset, offset);
         if (distance >= best) continue;
-        Damageable* entity = collider->GetComponent<Damageable>();
+        Damageable* entity = collider->Attached<Damageable>();
         if (!entity || entity->IsDead()) continue;
         result = entity;
         best = distance;
@@ -37,7 +37,7 @@ bool GameUtil::ContainsTarget(const Damageable* target, engine::Collider* const*
                               int collidersCount) {
     if (!target) return false;
     for (int i = 0; i < collidersCount; ++i)
-        if (colliders[i] && colliders[i]->GetComponent<Damageable>() == target) return true;
+        if (colliders[i] && colliders[i]->Attached<Damageable>() == target) return true;
     return false;
 }
 

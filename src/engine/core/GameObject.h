@@ -1,6 +1,7 @@
 #pragma once
 // GameObject: a named node of the scene with a tag, a layer, an active flag, a Transform and
 // components. Created through GameObject::Create (into the active scene) or by templates.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -26,7 +27,14 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer_ != layer) ++layerChanges_;
+        layer_ = layer;
+    }
+    // Change detection for systems that cache what they read of objects (physics): grows with
+    // every layer change of any object / every component added to or removed from this one.
+    static std::uint64_t LayerChangeCount() { return layerChanges_; }
+    std::uint32_t ComponentsVersion() const { return componentsVersion_; }
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -75,6 +83,8 @@ private:
     bool destroying_ = false;
     bool constructed_ = true;
     std::uint32_t sceneIndex_ = 0;
+    std::uint32_t componentsVersion_ = 0;
+    static inline std::uint64_t layerChanges_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

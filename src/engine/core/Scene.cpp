@@ -295,10 +295,12 @@ void Scene::DestroyComponentNow(Component& c) {
     }
     RoutineScheduler::StopAllOf(c);
     Unregister(c);
-    auto& list = c.owner_->components_;
+    GameObject& owner = *c.owner_;
+    auto& list = owner.components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &c) {
             list.erase(it);
+            ++owner.componentsVersion_;
             return;
         }
 }

@@ -16,7 +16,22 @@ void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty node's descendants are dirty already
     dirty_ = true;
     ++version_;
+    for (TransformObserver* o = observers_; o; o = o->nextObserver_) o->OnTransformChanged();
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::AddObserver(TransformObserver& observer) {
+    observer.nextObserver_ = observers_;
+    observers_ = &observer;
+}
+
+void Transform::RemoveObserver(TransformObserver& observer) {
+    for (TransformObserver** link = &observers_; *link; link = &(*link)->nextObserver_)
+        if (*link == &observer) {
+            *link = observer.nextObserver_;
+            observer.nextObserver_ = nullptr;
+            return;
+        }
 }
 
 void Transform::SetLocalPosition(glm::vec3 p) {

@@ -13,6 +13,22 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// Hooked onto a transform by a system that caches its world placement (physics). Told, once,
+// when the placement may have changed after it was last read; reading the world placement
+// again (Position, LocalToWorld...) re-arms it. A child hears of its parents' changes.
+class TransformObserver {
+public:
+    virtual void OnTransformChanged() = 0;
+
+protected:
+    ~TransformObserver() = default;
+
+private:
+    friend class Transform;
+    TransformObserver* nextObserver_ = nullptr;
+};
 
 class Transform {
 public:
@@ -73,6 +89,9 @@ public:
     // ChangeCount grows with every change to any transform.
     std::uint32_t Version() const { return version_; }
     static std::uint64_t ChangeCount() { return changeCount_; }
+    // The observer must be removed before it or this transform goes away.
+    void AddObserver(TransformObserver& observer);
+    void RemoveObserver(TransformObserver& observer);
 
 private:
     friend class Scene;
@@ -87,6 +106,7 @@ private:
     mutable glm::mat4 localToWorld_{1};
     mutable bool dirty_ = true;
     std::uint32_t version_ = 0;
+    TransformObserver* observers_ = nullptr;
     static inline std::uint64_t changeCount_ = 0;
 };
 

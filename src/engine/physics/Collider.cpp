@@ -10,18 +10,42 @@ Collider::~Collider() {
     if (registered_) PhysicsWorld::Get().Unregister(*this, false);
 }
 
+void Collider::SetIsTrigger(bool trigger) {
+    if (isTrigger_ == trigger) return;
+    isTrigger_ = trigger;
+    ShapeChanged();
+}
+
 void Collider::SetCenter(glm::vec3 center) {
     center_ = center;
     ShapeChanged();
 }
 
 void Collider::ShapeChanged() {
-    if (registered_) PhysicsWorld::Get().ShapeChanged(*this);
+    if (registered_) PhysicsWorld::Get().Changed(*this);
+}
+
+void Collider::OnTransformChanged() {
+    PhysicsWorld::Get().Changed(*this);
 }
 
 bool Collider::OverlapsSphere(glm::vec3 centre, float radius) const {
     if (!registered_) return false;
-    return DistanceToShape(PhysicsWorld::Get().ShapeOf(*this), centre) <= radius;
+    return SphereTouches(PhysicsWorld::Get().ShapeOf(*this), centre, radius);
+}
+
+void* Collider::FindAttached(const void* key, void* (*lookup)(const GameObject&)) const {
+    const GameObject& object = gameObject();
+    if (lookupsVersion_ != object.ComponentsVersion()) {
+        for (Lookup& l : lookups_) l = {};
+        lookupsVersion_ = object.ComponentsVersion();
+    }
+    for (const Lookup& l : lookups_)
+        if (l.key == key) return l.found;
+    // Newest first: the slot looked up longest ago makes room.
+    lookups_[1] = lookups_[0];
+    lookups_[0] = {key, lookup(object)};
+    return lookups_[0].found;
 }
 
 void Collider::OnEnable() {

@@ -12,6 +12,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ class ITriggerReceiver;
 
 enum class ColliderShape { Sphere, Box, Capsule };
 
-class Collider : public Component {
+class Collider : public Component, private TransformObserver {
 public:
     ~Collider() override;
 
@@ -28,17 +29,23 @@ public:
     // A trigger reports contacts (see ITriggerReceiver). Every pair of overlapping colliders of
     // which at least one is a trigger is a contact; queries find triggers and solids alike.
     bool IsTrigger() const { return isTrigger_; }
-    void SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+    void SetIsTrigger(bool trigger);
 
     glm::vec3 Center() const { return center_; }
     void SetCenter(glm::vec3 center);
 
     // Whether this collider's shape, where it was at the last sync, reaches into the sphere.
-    // Touching counts as overlapping.
+    // Touching counts as overlapping. Queries and trigger contacts decide by this same test.
     bool OverlapsSphere(glm::vec3 centre, float radius) const;
 
     // Registration order: lower ids were created earlier. Orders contacts deterministically.
     std::uint32_t Id() const { return id_; }
+
+    // The first T on this collider's object (as GetComponent<T>), looked up once and kept until a
+    // component is added to or removed from the object: contact handlers and query users reach
+    // the component that answers for a volume without a lookup by type each time.
+    template <class T>
+    T* Attached() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -50,19 +57,37 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    void OnTransformChanged() override;
+    template <class T>
+    static inline const char typeKey_ = 0;
+    void* FindAttached(const void* key, void* (*lookup)(const GameObject&)) const;
+
     ColliderShape shape_;
     bool isTrigger_ = false;
     bool registered_ = false;
     std::uint32_t id_;
-    std::uint32_t slot_ = 0;  // index in the world's collider list while registered
+    std::uint32_t slot_ = 0;  // the world's slot while registered
     glm::vec3 center_{0};
-    // The trigger receivers on this object, found again whenever its components change.
+    // Components found by Attached, and the trigger receivers on this object; both valid while
+    // the object's components stay as they were when they were looked up.
+    struct Lookup {
+        const void* key = nullptr;
+        void* found = nullptr;
+    };
+    mutable Lookup lookups_[2];
+    mutable std::uint32_t lookupsVersion_ = ~0u;
     struct Receiver {
         ITriggerReceiver* receiver;
         Ref<Component> component;
     };
     std::vector<Receiver> receivers_;
-    std::size_t receiversScannedAt_ = static_cast<std::size_t>(-1);  // component count then
+    std::uint32_t receiversVersion_ = ~0u;
 };
+
+template <class T>
+T* Collider::Attached() const {
+    return static_cast<T*>(FindAttached(
+        &typeKey_<T>, [](const GameObject& go) -> void* { return go.GetComponent<T>(); }));
+}
 
 }  // namespace engine

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -13,26 +18,30 @@
 namespace engine {
 namespace {
 
-// A collider spanning more cells than this is kept on a short list that every query checks,
-// rather than in hundreds of cells.
-constexpr long kMaxCellsPerCollider = 64;
-
-std::uint64_t CellKey(int x, int z) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-           static_cast<std::uint32_t>(z);
-}
-
-std::uint32_t Mix(int x, int z) {
-    return (static_cast<std::uint32_t>(x) * 73856093u) ^
-           (static_cast<std::uint32_t>(z) * 19349663u);
-}
-
-int CellIndex(float coordinate, float cellSize) {
-    return static_cast<int>(std::clamp(std::floor(coordinate / cellSize), -1e9f, 1e9f));
-}
+// A collider reaching further than this many cells from its centre waits on the short list that
+// every search checks, so that one large volume does not widen every search's margin.
+constexpr float kMaxReachInCells = 2;
+// The grid window holds at most this many cells per entered collider (or kMinCells); a sparser
+// scene gets coarser cells.
+constexpr double kCellsPerCollider = 4;
+constexpr double kMinCells = 4096;
 
 bool Finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::uint32_t LayerBit(int layer) {
+    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
+
+bool Overlap(const glm::vec3& minA, const glm::vec3& maxA, const glm::vec3& minB,
+             const glm::vec3& maxB) {
+    return maxA.x >= minB.x && maxB.x >= minA.x && maxA.y >= minB.y && maxB.y >= minA.y &&
+           maxA.z >= minB.z && maxB.z >= minA.z;
+}
+
+std::uint64_t PairKey(std::uint32_t lowId, std::uint32_t highId) {
+    return (static_cast<std::uint64_t>(lowId) << 32) | highId;
 }
 
 }  // namespace
@@ -49,184 +58,262 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 void PhysicsWorld::Clear() {
-    for (Collider* c : colliders_) c->registered_ = false;
+    for (Collider* c : colliders_) {
+        if (!c) continue;
+        c->registered_ = false;
+        c->transform().RemoveObserver(*c);
+    }
     colliders_.clear();
     shapes_.clear();
-    versions_.clear();
-    cells_.clear();
-    stamps_.clear();
-    oversized_.clear();
-    shapeDirty_.clear();
+    bodies_.clear();
+    fat_.clear();
+    cell_.clear();
+    entryOf_.clear();
+    queued_.clear();
+    escaped_.clear();
+    freeSlots_.clear();
+    changed_.clear();
+    escapedList_.clear();
+    live_ = 0;
+    cellStart_.clear();
     entries_.clear();
-    bucketStart_.clear();
-    oversizedSlots_.clear();
-    contacts_.clear();
-    found_.clear();
+    offGrid_.clear();
+    gridWidth_ = gridDepth_ = 0;
+    rebuild_ = true;
+    pairs_.clear();
+    newPairs_.clear();
+    merged_.clear();
     events_.clear();
     hits_.clear();
-    stamp_ = 0;
     nextId_ = 1;
-    rebin_ = shapesDirty_ = true;
 }
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.registered_) return;
     c.registered_ = true;
-    c.slot_ = static_cast<std::uint32_t>(colliders_.size());
-    colliders_.push_back(&c);
-    shapes_.emplace_back();
-    versions_.push_back(0);
-    cells_.emplace_back();
-    stamps_.push_back(0);
-    oversized_.push_back(false);
-    shapeDirty_.push_back(true);
-    rebin_ = shapesDirty_ = true;
+    std::uint32_t slot;
+    if (freeSlots_.empty()) {
+        slot = static_cast<std::uint32_t>(colliders_.size());
+        colliders_.push_back(nullptr);
+        shapes_.emplace_back();
+        bodies_.emplace_back();
+        fat_.emplace_back();
+        cell_.push_back(kNowhere);
+        entryOf_.push_back(0);
+        queued_.push_back(0);
+        escaped_.push_back(0);
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    colliders_[slot] = &c;
+    // Bounds that contain nothing: the first capture always looks for pairs.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    fat_[slot] = {glm::vec3(nan), glm::vec3(nan)};
+    cell_[slot] = kNowhere;
+    c.slot_ = slot;
+    ++live_;
+    rebuild_ = true;
+    c.transform().AddObserver(c);
+    Changed(c);
 }
 
 void PhysicsWorld::Unregister(Collider& c, bool sendExits) {
     if (!c.registered_) return;
     c.registered_ = false;
-    const std::uint32_t slot = c.slot_, last = static_cast<std::uint32_t>(colliders_.size() - 1);
-    if (slot != last) {
-        colliders_[slot] = colliders_[last];
-        colliders_[slot]->slot_ = slot;
-        shapes_[slot] = shapes_[last];
-        versions_[slot] = versions_[last];
-        cells_[slot] = cells_[last];
-        stamps_[slot] = stamps_[last];
-        oversized_[slot] = oversized_[last];
-        shapeDirty_[slot] = shapeDirty_[last];
-    }
-    colliders_.pop_back();
-    shapes_.pop_back();
-    versions_.pop_back();
-    cells_.pop_back();
-    stamps_.pop_back();
-    oversized_.pop_back();
-    shapeDirty_.pop_back();
-    rebin_ = shapesDirty_ = true;
-
-    // One contact at a time: an exit handler may end other contacts.
+    c.transform().RemoveObserver(c);
+    const std::uint32_t slot = c.slot_;
+    colliders_[slot] = nullptr;
+    queued_[slot] = escaped_[slot] = 0;
+    --live_;
+    rebuild_ = true;
+    // One pair at a time: an exit handler may end other contacts. The slot is reused only
+    // afterwards, so that no handler's new collider takes it while its pairs are being ended.
     for (;;) {
-        auto it = std::find_if(contacts_.begin(), contacts_.end(),
-                               [&](const Contact& k) { return k.a == &c || k.b == &c; });
-        if (it == contacts_.end()) break;
-        const Contact ended = *it;
-        contacts_.erase(it);
-        if (sendExits && ended.delivered)
-            Dispatch(ContactEvent::Exit, *ended.a, *ended.b, ended.key);
+        auto it = std::find_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
+            return p.colliderA == &c || p.colliderB == &c;
+        });
+        if (it == pairs_.end()) break;
+        const Pair ended = *it;
+        pairs_.erase(it);
+        if (sendExits && ended.touching && ended.delivered)
+            Dispatch(ContactEvent::Exit, *ended.colliderA, *ended.colliderB, ended.key);
     }
+    freeSlots_.push_back(slot);
 }
 
-void PhysicsWorld::ShapeChanged(Collider& c) {
-    if (!c.registered_) return;
-    shapeDirty_[c.slot_] = true;
-    shapesDirty_ = true;
+void PhysicsWorld::Changed(Collider& c) {
+    if (!c.registered_ || queued_[c.slot_]) return;
+    queued_[c.slot_] = 1;
+    changed_.push_back(c.slot_);
 }
 
-PhysicsWorld::CellRange PhysicsWorld::CellsOf(const WorldShape& s) const {
-    if (!Finite(s.boundsMin) || !Finite(s.boundsMax)) return {};  // found by nothing
-    return {CellIndex(s.boundsMin.x, cellSize), CellIndex(s.boundsMin.z, cellSize),
-            CellIndex(s.boundsMax.x, cellSize), CellIndex(s.boundsMax.z, cellSize)};
+int PhysicsWorld::Column(float x) const {
+    const float f = std::floor((x - gridOrigin_.x) / gridCell_);
+    return f < 0 ? -1 : f >= static_cast<float>(gridWidth_) ? gridWidth_ : static_cast<int>(f);
 }
 
-std::uint32_t PhysicsWorld::Bucket(int x, int z) const {
-    return Mix(x, z) & bucketMask_;
+int PhysicsWorld::Row(float z) const {
+    const float f = std::floor((z - gridOrigin_.y) / gridCell_);
+    return f < 0 ? -1 : f >= static_cast<float>(gridDepth_) ? gridDepth_ : static_cast<int>(f);
+}
+
+int PhysicsWorld::CellFor(const Body& b) const {
+    if (!Finite(b.centre) || !std::isfinite(b.reach)) return kNowhere;
+    if (b.reach > kMaxReachInCells * cellSize_) return kOffGrid;
+    const int x = Column(b.centre.x), z = Row(b.centre.z);
+    if (x < 0 || x >= gridWidth_ || z < 0 || z >= gridDepth_) return -3;
+    return z * gridWidth_ + x;
+}
+
+PhysicsWorld::Entry PhysicsWorld::EntryOf(std::uint32_t slot) const {
+    const Body& b = bodies_[slot];
+    return {b.centre, b.reach, b.layerBit, slot, b.id, b.sphere};
 }
 
 void PhysicsWorld::Recapture(std::uint32_t slot) {
     const Collider& c = *colliders_[slot];
-    versions_[slot] = c.transform().Version();
-    shapes_[slot] = CaptureShape(c);
-    shapeDirty_[slot] = false;
-    const CellRange cells = CellsOf(shapes_[slot]);
-    if (cells == cells_[slot]) return;
-    cells_[slot] = cells;
-    const long count = (static_cast<long>(cells.maxX) - cells.minX + 1) *
-                       (static_cast<long>(cells.maxZ) - cells.minZ + 1);
-    oversized_[slot] = count > kMaxCellsPerCollider;
-    rebin_ = true;
+    const WorldShape& s = shapes_[slot] = CaptureShape(c);
+    Body& b = bodies_[slot];
+    const bool wasTrigger = b.trigger;
+    b.id = c.id_;
+    b.layerBit = LayerBit(c.gameObject().Layer());
+    b.trigger = c.isTrigger_;
+    b.sphere = s.type == ColliderShape::Sphere;
+    if (b.sphere) {
+        b.centre = s.center;
+        b.reach = s.radius;
+    } else {
+        b.centre = (s.boundsMin + s.boundsMax) * 0.5f;
+        const float reach = glm::length(s.boundsMax - s.boundsMin) * 0.5f;
+        b.reach = reach + BoundsSlack(reach + glm::length(b.centre));
+    }
+
+    // The enlarged bounds follow the bounds within fatMargin either way; leaving them (or
+    // growing too loose around a shrunk shape) is what sends a collider looking for new pairs.
+    Box& fat = fat_[slot];
+    const glm::vec3 loose(2 * fatMargin);
+    const bool within = glm::all(glm::greaterThanEqual(s.boundsMin, fat.min)) &&
+                        glm::all(glm::lessThanEqual(s.boundsMax, fat.max)) &&
+                        glm::all(glm::greaterThanEqual(fat.min, s.boundsMin - loose)) &&
+                        glm::all(glm::lessThanEqual(fat.max, s.boundsMax + loose));
+    if (!within || wasTrigger != b.trigger) {
+        fat = {s.boundsMin - glm::vec3(fatMargin), s.boundsMax + glm::vec3(fatMargin)};
+        if (!escaped_[slot]) {
+            escaped_[slot] = 1;
+            escapedList_.push_back(slot);
+        }
+    }
+
+    if (rebuild_) return;
+    const int cell = CellFor(b);
+    if (cell != cell_[slot] || (cell >= 0 && b.reach > margin_))
+        rebuild_ = true;
+    else if (cell >= 0)
+        entries_[entryOf_[slot]] = EntryOf(slot);
 }
 
-void PhysicsWorld::Rebin() {
-    oversizedSlots_.clear();
-    std::size_t total = 0;
+void PhysicsWorld::Rebuild() {
+    rebuild_ = false;
+    offGrid_.clear();
+    entries_.clear();
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    std::size_t count = 0;
+    float margin = 0;
+    gridWidth_ = gridDepth_ = 1;  // so that CellFor sorts bodies into the kinds below
+    gridCell_ = cellSize_;
     for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
-        if (oversized_[slot]) {
-            oversizedSlots_.push_back(slot);
+        if (!colliders_[slot]) continue;
+        const Body& b = bodies_[slot];
+        const int kind = CellFor(b);
+        cell_[slot] = kind == kNowhere || kind == kOffGrid ? kind : 0;  // its cell comes below
+        if (kind == kNowhere) continue;
+        if (kind == kOffGrid) {
+            offGrid_.push_back(slot);
             continue;
         }
-        const CellRange& r = cells_[slot];
-        if (r.maxX >= r.minX)
-            total += static_cast<std::size_t>(r.maxX - r.minX + 1) * (r.maxZ - r.minZ + 1);
+        lo = glm::min(lo, glm::vec2(b.centre.x, b.centre.z));
+        hi = glm::max(hi, glm::vec2(b.centre.x, b.centre.z));
+        margin = std::max(margin, b.reach);
+        ++count;
     }
-    std::uint32_t buckets = 16;
-    while (buckets < total) buckets <<= 1;
-    bucketMask_ = buckets - 1;
-    bucketStart_.assign(buckets + 1, 0);
-    entries_.resize(total);
-    auto forEachCell = [&](auto&& f) {
-        for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
-            if (oversized_[slot]) continue;
-            const CellRange& r = cells_[slot];
-            for (int x = r.minX; x <= r.maxX; ++x)
-                for (int z = r.minZ; z <= r.maxZ; ++z) f(slot, x, z);
+    margin_ = margin;
+    if (count == 0) {
+        gridWidth_ = gridDepth_ = 0;
+        cellStart_.assign(1, 0);
+        return;
+    }
+    gridOrigin_ = lo;
+    const double cap = std::max(kMinCells, kCellsPerCollider * static_cast<double>(count));
+    for (;;) {
+        const double w = std::floor((static_cast<double>(hi.x) - lo.x) / gridCell_) + 1;
+        const double d = std::floor((static_cast<double>(hi.y) - lo.y) / gridCell_) + 1;
+        if (w * d <= cap) {
+            gridWidth_ = static_cast<int>(w) + 1;  // a column and a row to spare for rounding
+            gridDepth_ = static_cast<int>(d) + 1;
+            break;
         }
-    };
-    forEachCell([&](std::uint32_t, int x, int z) { ++bucketStart_[Bucket(x, z) + 1]; });
-    for (std::uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    // Fill each bucket from its start; bucketStart_ is restored by the shift below.
-    forEachCell([&](std::uint32_t slot, int x, int z) {
-        entries_[bucketStart_[Bucket(x, z)]++] = {CellKey(x, z), slot};
-    });
-    for (std::uint32_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
-    bucketStart_[0] = 0;
-    rebin_ = false;
+        gridCell_ *= 2;
+    }
+    const std::size_t cells = static_cast<std::size_t>(gridWidth_) * gridDepth_;
+    cellStart_.assign(cells + 1, 0);
+    for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
+        if (!colliders_[slot] || cell_[slot] < 0) continue;
+        cell_[slot] = CellFor(bodies_[slot]);
+        ++cellStart_[static_cast<std::size_t>(cell_[slot]) + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    entries_.resize(count);
+    // Fill each cell from its start; cellStart_ is restored by the shift below.
+    for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
+        if (!colliders_[slot] || cell_[slot] < 0) continue;
+        const std::uint32_t at = cellStart_[static_cast<std::size_t>(cell_[slot])]++;
+        entries_[at] = EntryOf(slot);
+        entryOf_[slot] = at;
+    }
+    for (std::size_t c = cells; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
+    cellStart_[0] = 0;
 }
 
 void PhysicsWorld::Sync(bool force) {
-    if (!force && !shapesDirty_ && !rebin_ && Transform::ChangeCount() == syncedChange_) return;
-    for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot)
-        if (force || shapeDirty_[slot] ||
-            versions_[slot] != colliders_[slot]->transform().Version())
-            Recapture(slot);
-    syncedChange_ = Transform::ChangeCount();
-    shapesDirty_ = false;
-    if (rebin_) Rebin();
-}
-
-std::uint32_t PhysicsWorld::NextStamp() {
-    if (++stamp_ == 0) {
-        std::fill(stamps_.begin(), stamps_.end(), 0u);
-        stamp_ = 1;
+    if (GameObject::LayerChangeCount() != syncedLayers_) {
+        syncedLayers_ = GameObject::LayerChangeCount();
+        for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
+            if (!colliders_[slot]) continue;
+            bodies_[slot].layerBit = LayerBit(colliders_[slot]->gameObject().Layer());
+            if (!rebuild_ && cell_[slot] >= 0)
+                entries_[entryOf_[slot]].layerBit = bodies_[slot].layerBit;
+        }
     }
-    return stamp_;
+    if (force)
+        for (Collider* c : colliders_)
+            if (c) Changed(*c);
+    // By index: nothing here adds to the list, but it may be long.
+    for (std::size_t i = 0; i < changed_.size(); ++i) {
+        const std::uint32_t slot = changed_[i];
+        if (!queued_[slot]) continue;  // unregistered meanwhile
+        queued_[slot] = 0;
+        Recapture(slot);
+    }
+    changed_.clear();
+    if (rebuild_) Rebuild();
 }
 
 template <class F>
-void PhysicsWorld::ForEachNear(const CellRange& r, F&& f) {
-    const long cells =
-        (static_cast<long>(r.maxX) - r.minX + 1) * (static_cast<long>(r.maxZ) - r.minZ + 1);
-    if (cells <= 0) return;
-    if (cells > static_cast<long>(entries_.size())) {
-        // Cheaper to look at everything than to visit the cells one by one.
-        for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) f(slot);
-        return;
-    }
-    const std::uint32_t stamp = NextStamp();
-    for (int x = r.minX; x <= r.maxX; ++x) {
-        for (int z = r.minZ; z <= r.maxZ; ++z) {
-            const std::uint64_t key = CellKey(x, z);
-            const std::uint32_t b = Bucket(x, z);
-            for (std::uint32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e) {
-                const Entry& entry = entries_[e];
-                if (entry.key != key || stamps_[entry.slot] == stamp) continue;
-                stamps_[entry.slot] = stamp;
-                f(entry.slot);
-            }
+void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, F&& f) const {
+    if (gridWidth_ > 0) {
+        const float mx = margin_ + BoundsSlack(std::max(std::abs(lo.x), std::abs(hi.x)));
+        const float mz = margin_ + BoundsSlack(std::max(std::abs(lo.y), std::abs(hi.y)));
+        const int x0 = std::max(Column(lo.x - mx), 0),
+                  x1 = std::min(Column(hi.x + mx), gridWidth_ - 1);
+        const int z0 = std::max(Row(lo.y - mz), 0), z1 = std::min(Row(hi.y + mz), gridDepth_ - 1);
+        for (int z = z0; z <= z1 && x0 <= x1; ++z) {
+            const std::size_t row = static_cast<std::size_t>(z) * gridWidth_;
+            const std::uint32_t end = cellStart_[row + x1 + 1];
+            for (std::uint32_t e = cellStart_[row + x0]; e < end; ++e) f(entries_[e]);
         }
     }
-    for (std::uint32_t slot : oversizedSlots_) f(slot);
+    for (std::uint32_t slot : offGrid_) f(EntryOf(slot));
 }
 
 int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::span<Collider*> results,
@@ -234,44 +321,89 @@ int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::span<Collid
     if (results.empty() || !(radius >= 0) || !std::isfinite(radius) || !Finite(centre)) return 0;
     Sync();
     hits_.clear();
-    const CellRange range{
-        CellIndex(centre.x - radius, cellSize), CellIndex(centre.z - radius, cellSize),
-        CellIndex(centre.x + radius, cellSize), CellIndex(centre.z + radius, cellSize)};
-    ForEachNear(range, [&](std::uint32_t slot) {
-        Collider* c = colliders_[slot];
-        if (!mask.Contains(c->gameObject().Layer())) return;
-        const float d = DistanceToShape(shapes_[slot], centre);
-        if (d <= radius) hits_.push_back({d, c->id_, c});
-    });
+    const std::uint32_t bits = mask.bits;
+    ForEachNear({centre.x - radius, centre.z - radius}, {centre.x + radius, centre.z + radius},
+                [&](const Entry& e) {
+                    if (!(e.layerBit & bits)) return;
+                    // Exact for a sphere; for other shapes its bounding sphere, then the shape.
+                    if (!SpheresTouch(e.centre, e.reach, centre, radius)) return;
+                    if (e.sphere) {
+                        hits_.push_back({SphereDistance(e.centre, e.reach, centre), e.id, e.slot});
+                    } else if (SphereTouches(shapes_[e.slot], centre, radius)) {
+                        hits_.push_back({DistanceToShape(shapes_[e.slot], centre), e.id, e.slot});
+                    }
+                });
     const std::size_t n = std::min(hits_.size(), results.size());
     std::partial_sort(hits_.begin(), hits_.begin() + static_cast<std::ptrdiff_t>(n), hits_.end(),
                       [](const Hit& a, const Hit& b) {
                           return a.distance != b.distance ? a.distance < b.distance : a.id < b.id;
                       });
-    for (std::size_t i = 0; i < n; ++i) results[i] = hits_[i].collider;
+    for (std::size_t i = 0; i < n; ++i) results[i] = colliders_[hits_[i].slot];
     return static_cast<int>(n);
 }
 
-PhysicsWorld::Contact* PhysicsWorld::FindContact(std::uint64_t key) {
-    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
-                               [](const Contact& c, std::uint64_t k) { return c.key < k; });
-    return it != contacts_.end() && it->key == key ? &*it : nullptr;
+PhysicsWorld::Pair* PhysicsWorld::FindPair(std::uint64_t key) {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                               [](const Pair& p, std::uint64_t k) { return p.key < k; });
+    return it != pairs_.end() && it->key == key ? &*it : nullptr;
+}
+
+int PhysicsWorld::ContactCount() const {
+    return static_cast<int>(
+        std::count_if(pairs_.begin(), pairs_.end(), [](const Pair& p) { return p.touching; }));
+}
+
+void PhysicsWorld::FindNewPairs() {
+    newPairs_.clear();
+    const float loose = 2 * fatMargin;
+    for (std::uint32_t slot : escapedList_) {
+        if (!escaped_[slot]) continue;  // unregistered meanwhile
+        const Box& fat = fat_[slot];
+        if (!Finite(fat.min) || !Finite(fat.max)) continue;
+        const Body& self = bodies_[slot];
+        // Another collider's enlarged bounds lie within loose of its bounds, so its bounding
+        // sphere is within loose of any enlarged bounds it overlaps.
+        ForEachNear({fat.min.x - loose, fat.min.z - loose}, {fat.max.x + loose, fat.max.z + loose},
+                    [&](const Entry& e) {
+                        const std::uint32_t o = e.slot;
+                        if (o == slot) return;
+                        const Body& other = bodies_[o];
+                        if (!self.trigger && !other.trigger) return;
+                        if (escaped_[o] && other.id < self.id) return;  // found from there
+                        if (!Overlap(fat.min, fat.max, fat_[o].min, fat_[o].max)) return;
+                        Collider* a = colliders_[slot];
+                        Collider* b = colliders_[o];
+                        if (&a->gameObject() == &b->gameObject()) return;
+                        if (other.id < self.id) std::swap(a, b);
+                        const std::uint64_t key = PairKey(a->id_, b->id_);
+                        if (FindPair(key)) return;
+                        newPairs_.push_back({key, a->slot_, b->slot_, a, b, false, false});
+                    });
+    }
+    if (newPairs_.empty()) return;
+    const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+    std::sort(newPairs_.begin(), newPairs_.end(), byKey);
+    newPairs_.erase(std::unique(newPairs_.begin(), newPairs_.end(),
+                                [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                    newPairs_.end());
+    merged_.resize(pairs_.size() + newPairs_.size());
+    std::merge(pairs_.begin(), pairs_.end(), newPairs_.begin(), newPairs_.end(), merged_.begin(),
+               byKey);
+    pairs_.swap(merged_);
 }
 
 void PhysicsWorld::Notify(Collider& self, Collider& other,
                           void (ITriggerReceiver::*call)(Collider&)) {
     GameObject& object = self.gameObject();
     if (!object.ActiveInHierarchy() || object.IsBeingDestroyed()) return;
-    // Looking receivers up with dynamic_cast on every contact and frame is costly: keep them until
-    // a component is added or one of them is destroyed.
-    bool stale = self.receiversScannedAt_ != object.Components().size();
-    for (const Collider::Receiver& r : self.receivers_) stale = stale || !r.component;
-    if (stale) {
+    // Looking receivers up by type on every contact and frame is costly: keep them until the
+    // object's components change.
+    if (self.receiversVersion_ != object.ComponentsVersion()) {
         self.receivers_.clear();
         for (const auto& c : object.Components())
             if (auto* r = dynamic_cast<ITriggerReceiver*>(c.get()))
                 self.receivers_.push_back({r, c.get()});
-        self.receiversScannedAt_ = object.Components().size();
+        self.receiversVersion_ = object.ComponentsVersion();
     }
     // By index, checking as it goes: a receiver may add or destroy components, or deactivate.
     for (std::size_t i = 0; i < self.receivers_.size(); ++i) {
@@ -290,63 +422,60 @@ void PhysicsWorld::Dispatch(ContactEvent kind, Collider& a, Collider& b, std::ui
                                      : &ITriggerReceiver::OnTriggerExit;
     Notify(a, b, call);
     // The first side's handlers may have ended the contact (and sent its exit already).
-    if (kind != ContactEvent::Exit && !FindContact(key)) return;
+    if (kind != ContactEvent::Exit) {
+        const Pair* p = FindPair(key);
+        if (!p || !p->touching) return;
+    }
     Notify(b, a, call);
 }
 
 void PhysicsWorld::StepTriggers() {
     Sync();
-    found_.clear();
-    const CellRange everything{-1000000000, -1000000000, 1000000000, 1000000000};
-    for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
-        Collider* t = colliders_[slot];
-        if (!t->isTrigger_) continue;
-        ForEachNear(oversized_[slot] ? everything : cells_[slot], [&](std::uint32_t o) {
-            Collider* other = colliders_[o];
-            if (o == slot || (other->isTrigger_ && other->id_ < t->id_))
-                return;  // found from there
-            if (&other->gameObject() == &t->gameObject()) return;
-            if (!ShapesOverlap(shapes_[slot], shapes_[o])) return;
-            Collider* lo = t->id_ < other->id_ ? t : other;
-            Collider* hi = lo == t ? other : t;
-            found_.push_back(
-                {(static_cast<std::uint64_t>(lo->id_) << 32) | hi->id_, lo, hi, false});
-        });
-    }
-    std::sort(found_.begin(), found_.end(),
-              [](const Contact& a, const Contact& b) { return a.key < b.key; });
+    FindNewPairs();
 
+    // Every pair, in key order: touching now or not, and what that means for its contact.
     events_.clear();
-    std::size_t i = 0, j = 0;
-    while (i < contacts_.size() || j < found_.size()) {
-        if (j == found_.size() || (i < contacts_.size() && contacts_[i].key < found_[j].key)) {
-            const Contact& old = contacts_[i++];
-            if (old.delivered) events_.push_back({ContactEvent::Exit, old.key, old.a, old.b});
-        } else if (i == contacts_.size() || found_[j].key < contacts_[i].key) {
-            const Contact& now = found_[j++];
-            events_.push_back({ContactEvent::Enter, now.key, now.a, now.b});
-        } else {
-            found_[j].delivered = contacts_[i].delivered;
-            events_.push_back({contacts_[i].delivered ? ContactEvent::Stay : ContactEvent::Enter,
-                               found_[j].key, found_[j].a, found_[j].b});
-            ++i;
-            ++j;
-        }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        Pair p = pairs_[i];
+        const Body& a = bodies_[p.a];
+        const Body& b = bodies_[p.b];
+        bool keep = a.trigger || b.trigger;
+        const bool touching =
+            keep && (a.sphere && b.sphere ? SpheresTouch(a.centre, a.reach, b.centre, b.reach)
+                                          : ShapesOverlap(shapes_[p.a], shapes_[p.b]));
+        if (!touching && keep && (escaped_[p.a] || escaped_[p.b]))
+            keep = Overlap(fat_[p.a].min, fat_[p.a].max, fat_[p.b].min, fat_[p.b].max);
+        if (touching)
+            events_.push_back({p.touching && p.delivered ? ContactEvent::Stay : ContactEvent::Enter,
+                               p.key, p.colliderA, p.colliderB});
+        else if (p.touching && p.delivered)
+            events_.push_back({ContactEvent::Exit, p.key, p.colliderA, p.colliderB});
+        p.touching = touching;
+        p.delivered = p.delivered && touching;
+        if (keep) pairs_[kept++] = p;
     }
-    contacts_.swap(found_);
+    pairs_.resize(kept);
+    for (std::uint32_t slot : escapedList_) escaped_[slot] = 0;
+    escapedList_.clear();
 
     // Handlers may enable, disable or deactivate colliders; a contact that one of them ended
-    // has left contacts_ (and sent its exit), so its pending enter or stay is dropped.
+    // has left the pairs (and sent its exit), so its pending enter or stay is dropped.
     for (std::size_t k = 0; k < events_.size(); ++k) {
         const PendingEvent e = events_[k];
         if (e.kind != ContactEvent::Exit) {
-            Contact* c = FindContact(e.key);
-            if (!c || c->a != e.a || c->b != e.b) continue;
-            if (e.kind == ContactEvent::Stay && !c->delivered) continue;
-            c->delivered = true;
+            Pair* p = FindPair(e.key);
+            if (!p || !p->touching || p->colliderA != e.a || p->colliderB != e.b) continue;
+            if (e.kind == ContactEvent::Stay && !p->delivered) continue;
+            p->delivered = true;
         }
         Dispatch(e.kind, *e.a, *e.b, e.key);
     }
+}
+
+void PhysicsWorld::SetCellSize(float size) {
+    cellSize_ = size;
+    rebuild_ = true;
 }
 
 int Physics::OverlapSphereNonAlloc(glm::vec3 centre, float radius, std::span<Collider*> results,
@@ -370,13 +499,11 @@ void Physics::SetCellSize(float size) {
         Log::Warning("Physics: cell size {} ignored (must be a positive number)", size);
         return;
     }
-    PhysicsWorld& w = PhysicsWorld::Get();
-    w.cellSize = size;
-    w.Sync(true);
+    PhysicsWorld::Get().SetCellSize(size);
 }
 
 float Physics::CellSize() {
-    return PhysicsWorld::Get().cellSize;
+    return PhysicsWorld::Get().CellSize();
 }
 int Physics::ColliderCount() {
     return PhysicsWorld::Get().Count();

@@ -2,10 +2,11 @@
 // Physics queries over the enabled colliders of the scene.
 //
 // Colliders are seen where they were at the last sync. A sync happens at the start of each
-// frame's Physics phase and, before any query, whenever a transform somewhere has changed since
-// the last one, so a query always sees current positions. Syncs are O(n) in the number of
-// colliders; so are a frame's trigger contacts; a query costs about the number of colliders near
-// its sphere (a spatial hash on the ground plane, x and z).
+// frame's Physics phase and before every query, so a query always sees current positions; it
+// re-reads only the colliders whose transform or shape changed since the last one. A query costs
+// about the number of colliders near its sphere (a grid on the ground plane, x and z); a frame's
+// trigger contacts cost about the number of colliders near each other, plus a search for those
+// that moved further than a small margin since they were last searched.
 //
 // Nothing here allocates in steady state: internal lists keep their capacity.
 #include <span>
@@ -33,8 +34,8 @@ public:
     // Re-reads every collider's transform now.
     static void SyncTransforms();
 
-    // Edge of the spatial hash's square cells (world units, default 4). Somewhat above a typical
-    // query radius works best.
+    // Edge of the grid's square cells (world units, default 1.5): about the size of the colliders
+    // works best. A sparse scene gets coarser cells.
     static void SetCellSize(float size);
     static float CellSize();
 

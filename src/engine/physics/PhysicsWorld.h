@@ -1,10 +1,29 @@
 #pragma once
-// Internal: the registry of enabled colliders, the spatial hash over them and the trigger
-// contacts. One per process, created on first use, emptied by FrameLoop::Reset. No promises
-// beyond the physics module and its benchmarks.
+// Internal: the registry of enabled colliders, the grid over them and the trigger contacts. One
+// per process, created on first use, emptied by FrameLoop::Reset. No promises beyond the physics
+// module and its benchmarks.
+//
+// What the loops read is packed by slot (Body: bounding sphere, layer bit, trigger flag, id), so
+// they never touch the colliders or their objects. Slots are stable while a collider is
+// registered; freed slots are reused.
+//
+// The grid is a dense window of square cells on the ground plane (x, z), each collider entered
+// once, in the cell of its bounding sphere's centre, with the largest reach of any entered
+// collider as the margin every search widens by; colliders reaching further than two cells wait
+// on a short list that every search checks. Entries are stored cell by cell (a counting sort),
+// so one row of a search's cells is one contiguous run. A sync re-reads only the colliders whose
+// transform or shape changed (told by their transforms), updates their entries in place when
+// they stay in their cell, and re-sorts the grid only when one left it.
+//
+// Trigger contacts are kept as persistent pairs of colliders whose enlarged bounds (the bounds
+// widened by fatMargin) overlap; a collider is searched for new pairs only when its bounds leave
+// its enlarged bounds. Each frame every pair is tested exactly, in pair order (lower id first),
+// and its enter / stay / exit is sent.
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/core/Event.h"
 #include "engine/core/Layers.h"
@@ -21,7 +40,8 @@ public:
     void Register(Collider& collider);
     // Ends the collider's contacts at once (exit on both sides), then forgets it.
     void Unregister(Collider& collider, bool sendExits);
-    void ShapeChanged(Collider& collider);
+    // The collider's transform, shape or trigger flag changed.
+    void Changed(Collider& collider);
 
     void Sync(bool force = false);
     int OverlapSphere(glm::vec3 centre, float radius, std::span<Collider*> results, LayerMask mask);
@@ -29,24 +49,43 @@ public:
     void StepTriggers();
 
     const WorldShape& ShapeOf(const Collider& collider) const { return shapes_[collider.slot_]; }
-    int Count() const { return static_cast<int>(colliders_.size()); }
+    int Count() const { return live_; }
+    // Touching pairs after the last trigger step.
+    int ContactCount() const;
     std::uint32_t NextId() { return nextId_++; }
-    float cellSize = 4.0f;
+
+    void SetCellSize(float size);
+    float CellSize() const { return cellSize_; }
+    float fatMargin = 0.2f;
 
 private:
     PhysicsWorld();
-    struct CellRange {
-        int minX = 0, minZ = 0, maxX = -1, maxZ = -1;
-        bool operator==(const CellRange&) const = default;
+    struct Body {
+        glm::vec3 centre{0};  // bounding sphere; the sphere itself for a sphere collider
+        float reach = 0;
+        std::uint32_t layerBit = 0;
+        std::uint32_t id = 0;
+        bool sphere = false;
+        bool trigger = false;
     };
+    struct Box {
+        glm::vec3 min{0}, max{0};
+    };
+    // A grid entry: a copy of the body's bounding sphere and layer, in cell order.
     struct Entry {
-        std::uint64_t key;
+        glm::vec3 centre;
+        float reach;
+        std::uint32_t layerBit;
         std::uint32_t slot;
+        std::uint32_t id;
+        bool sphere;
     };
-    struct Contact {
-        std::uint64_t key;  // lower id in the high half
-        Collider* a;        // lower id
-        Collider* b;
+    struct Pair {
+        std::uint64_t key;   // lower id in the high half
+        std::uint32_t a, b;  // slots, a the lower id
+        Collider* colliderA;
+        Collider* colliderB;
+        bool touching;
         bool delivered;  // enter has been sent
     };
     enum class ContactEvent : std::uint8_t { Enter, Stay, Exit };
@@ -59,47 +98,63 @@ private:
     struct Hit {
         float distance;
         std::uint32_t id;
-        Collider* collider;
+        std::uint32_t slot;
     };
+    static constexpr int kOffGrid = -1;  // on the list of far-reaching colliders
+    static constexpr int kNowhere = -2;  // non-finite placement: found by nothing
 
-    CellRange CellsOf(const WorldShape& s) const;
-    std::uint32_t Bucket(int x, int z) const;
     void Recapture(std::uint32_t slot);
-    void Rebin();
-    std::uint32_t NextStamp();
-    // Calls f(slot) once for each collider whose cells meet `range` (oversized ones included).
+    Entry EntryOf(std::uint32_t slot) const;
+    // The cell a body belongs in under the current grid (kOffGrid, kNowhere, or -3 when it lies
+    // outside the grid's window).
+    int CellFor(const Body& body) const;
+    int Column(float x) const;
+    int Row(float z) const;
+    void Rebuild();
+    // Calls f(entry) for every collider whose bounding sphere may reach the ground rectangle
+    // [lo, hi] (x, z), the far-reaching ones included.
     template <class F>
-    void ForEachNear(const CellRange& range, F&& f);
+    void ForEachNear(glm::vec2 lo, glm::vec2 hi, F&& f) const;
+    void FindNewPairs();
     void Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key);
     // Calls the receivers on self's object with `other`.
     static void Notify(Collider& self, Collider& other, void (ITriggerReceiver::*call)(Collider&));
-    Contact* FindContact(std::uint64_t key);
+    Pair* FindPair(std::uint64_t key);
     void Clear();
 
-    // Slot-indexed, parallel.
+    // Slot-indexed, parallel; colliders_[slot] is null for a free slot.
     std::vector<Collider*> colliders_;
     std::vector<WorldShape> shapes_;
-    std::vector<std::uint32_t> versions_;
-    std::vector<CellRange> cells_;
-    std::vector<std::uint32_t> stamps_;
-    std::vector<bool> oversized_;
-    std::vector<bool> shapeDirty_;
+    std::vector<Body> bodies_;
+    std::vector<Box> fat_;
+    std::vector<int> cell_;  // grid cell, or kOffGrid / kNowhere
+    std::vector<std::uint32_t> entryOf_;
+    std::vector<std::uint8_t> queued_;   // on changed_
+    std::vector<std::uint8_t> escaped_;  // on escapedList_
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> changed_;
+    std::vector<std::uint32_t> escapedList_;
+    int live_ = 0;
 
-    // The spatial hash: entries grouped by bucket (counting sort), bucket b holding
-    // entries_[bucketStart_[b] .. bucketStart_[b + 1]); a bucket may mix several cells.
+    // The grid: cells of edge gridCell_ from gridOrigin_, gridWidth_ x gridDepth_ of them;
+    // entries_[cellStart_[c] .. cellStart_[c + 1]) are cell c's.
+    float cellSize_ = 1.5f;
+    float gridCell_ = 1.5f;
+    glm::vec2 gridOrigin_{0};
+    int gridWidth_ = 0, gridDepth_ = 0;
+    float margin_ = 0;  // largest reach among the entries
+    std::vector<std::uint32_t> cellStart_;
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> bucketStart_;
-    std::uint32_t bucketMask_ = 0;
-    std::vector<std::uint32_t> oversizedSlots_;
-    std::vector<Contact> contacts_;  // sorted by key
-    std::vector<Contact> found_;
+    std::vector<std::uint32_t> offGrid_;
+    bool rebuild_ = true;
+
+    std::vector<Pair> pairs_;  // sorted by key
+    std::vector<Pair> newPairs_;
+    std::vector<Pair> merged_;
     std::vector<PendingEvent> events_;
     std::vector<Hit> hits_;
-    std::uint32_t stamp_ = 0;
     std::uint32_t nextId_ = 1;
-    std::uint64_t syncedChange_ = ~0ull;
-    bool rebin_ = true;
-    bool shapesDirty_ = true;
+    std::uint64_t syncedLayers_ = ~0ull;
     Subscription physicsPhase_;
     Subscription reset_;
 };

@@ -178,7 +178,7 @@ WorldShape CaptureShape(const Collider& collider) {
 float DistanceToShape(const WorldShape& s, glm::vec3 p) {
     switch (s.type) {
         case ColliderShape::Sphere:
-            return OutsideDistance(glm::length(p - s.center) - s.radius);
+            return SphereDistance(s.center, s.radius, p);
         case ColliderShape::Box:
             return OutsideDistance(DistanceToBox(s, p));
         case ColliderShape::Capsule:
@@ -188,13 +188,36 @@ float DistanceToShape(const WorldShape& s, glm::vec3 p) {
     return 0;
 }
 
+bool SphereTouches(const WorldShape& s, glm::vec3 centre, float radius) {
+    switch (s.type) {
+        case ColliderShape::Sphere:
+            return SpheresTouch(s.center, s.radius, centre, radius);
+        case ColliderShape::Box: {
+            const glm::vec3 local = glm::inverse(s.rotation) * (centre - s.center);
+            const glm::vec3 d = local - glm::clamp(local, -s.halfExtents, s.halfExtents);
+            return glm::dot(d, d) <= radius * radius;
+        }
+        case ColliderShape::Capsule:
+            return SpheresTouch(ClosestOnSegment(s.segmentA, s.segmentB, centre), s.radius, centre,
+                                radius);
+    }
+    return false;
+}
+
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
-    // Written so that a non-finite placement (NaN) never overlaps anything.
-    for (int i = 0; i < 3; ++i)
-        if (!(a.boundsMax[i] >= b.boundsMin[i]) || !(b.boundsMax[i] >= a.boundsMin[i]))
+    // A quick look at the bounds, widened by the rounding slack so that it never turns away a
+    // pair the exact tests below accept; written so that a non-finite placement (NaN) never
+    // overlaps anything.
+    for (int i = 0; i < 3; ++i) {
+        const float slack =
+            BoundsSlack(std::max(std::abs(a.boundsMax[i]), std::abs(b.boundsMin[i])) +
+                        std::max(std::abs(b.boundsMax[i]), std::abs(a.boundsMin[i])));
+        if (!(a.boundsMax[i] + slack >= b.boundsMin[i]) ||
+            !(b.boundsMax[i] + slack >= a.boundsMin[i]))
             return false;
-    if (a.type == ColliderShape::Sphere) return DistanceToShape(b, a.center) <= a.radius;
-    if (b.type == ColliderShape::Sphere) return DistanceToShape(a, b.center) <= b.radius;
+    }
+    if (a.type == ColliderShape::Sphere) return SphereTouches(b, a.center, a.radius);
+    if (b.type == ColliderShape::Sphere) return SphereTouches(a, b.center, b.radius);
     if (a.type == ColliderShape::Capsule && b.type == ColliderShape::Capsule) {
         const float r = a.radius + b.radius;
         return SegmentSegmentDistance2(a.segmentA, a.segmentB, b.segmentA, b.segmentB) <= r * r;
