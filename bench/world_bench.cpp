@@ -6,7 +6,9 @@
 // move, the trigger contacts are updated and 500 sphere queries of radius 3 run into a 16-entry
 // buffer. "hash" is the engine; "brute" does the same work by testing every collider against
 // every query and every trigger against every collider. The ratio brute / hash is printed at
-// the end.
+// the end, after a check that the two find exactly the same contacts and query results on each of
+// 200 frames of the same scene (timed runs cover different numbers of frames of a moving scene,
+// so their averages are not comparable).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,15 +83,12 @@ void BM_PhysicsFrame_Hash(benchmark::State& state) {
             found += Physics::OverlapSphereNonAlloc(q, kQueryRadius, buffer);
     }
     benchmark::DoNotOptimize(found);
-    state.counters["hits/frame"] =
-        static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhysicsFrame_Hash)->Unit(benchmark::kMicrosecond);
 
-// The same frame without a broadphase: every query and every trigger looks at every collider.
-void BM_PhysicsFrame_Brute(benchmark::State& state) {
-    Scene500 scene;
-    std::array<Collider*, kBuffer> buffer{};
+// The same frame without a broadphase: every query and every trigger looks at every collider,
+// with the physics module's own exact tests and order.
+struct BruteForce {
     struct Hit {
         float distance;
         std::uint32_t id;
@@ -97,12 +96,13 @@ void BM_PhysicsFrame_Brute(benchmark::State& state) {
     };
     std::vector<Hit> hits;
     std::vector<std::pair<Collider*, Collider*>> contacts;
-    PhysicsWorld& world = PhysicsWorld::Get();
-    long found = 0;
-    for (auto _ : state) {
-        scene.Move();
+    std::vector<Collider*> results;  // every query's, one after another
+
+    void Frame(const Scene500& scene) {
+        PhysicsWorld& world = PhysicsWorld::Get();
         world.Sync();
         contacts.clear();
+        results.clear();
         for (int i = 0; i < kColliders; ++i) {
             Collider* a = scene.colliders[i];
             const WorldShape& sa = world.ShapeOf(*a);
@@ -115,8 +115,9 @@ void BM_PhysicsFrame_Brute(benchmark::State& state) {
         for (const glm::vec3& q : scene.queries) {
             hits.clear();
             for (Collider* c : scene.colliders) {
-                const float d = DistanceToShape(world.ShapeOf(*c), q);
-                if (d <= kQueryRadius) hits.push_back({d, c->Id(), c});
+                const WorldShape& shape = world.ShapeOf(*c);
+                if (SphereTouches(shape, q, kQueryRadius))
+                    hits.push_back({DistanceToShape(shape, q), c->Id(), c});
             }
             const std::size_t n = std::min<std::size_t>(hits.size(), kBuffer);
             std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(n),
@@ -124,14 +125,50 @@ void BM_PhysicsFrame_Brute(benchmark::State& state) {
                                   return x.distance != y.distance ? x.distance < y.distance
                                                                   : x.id < y.id;
                               });
-            for (std::size_t k = 0; k < n; ++k) buffer[k] = hits[k].collider;
-            found += static_cast<long>(n);
+            for (std::size_t k = 0; k < n; ++k) results.push_back(hits[k].collider);
         }
     }
-    benchmark::DoNotOptimize(found);
-    benchmark::DoNotOptimize(contacts.data());
-    state.counters["hits/frame"] =
-        static_cast<double>(found) / static_cast<double>(state.iterations());
+};
+
+void BM_PhysicsFrame_Brute(benchmark::State& state) {
+    Scene500 scene;
+    BruteForce brute;
+    for (auto _ : state) {
+        scene.Move();
+        brute.Frame(scene);
+    }
+    benchmark::DoNotOptimize(brute.results.data());
+}
+
+// Both on the same 200 frames: the same contacts and the same query results, frame by frame.
+void CheckHashAgainstBruteForce() {
+    Scene500 scene;
+    BruteForce brute;
+    std::array<Collider*, kBuffer> buffer{};
+    std::vector<Collider*> results;
+    constexpr int kFrames = 200;
+    long contacts = 0, hits = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        scene.Move();
+        PhysicsWorld::Get().StepTriggers();
+        results.clear();
+        for (const glm::vec3& q : scene.queries) {
+            const int n = Physics::OverlapSphereNonAlloc(q, kQueryRadius, buffer);
+            results.insert(results.end(), buffer.begin(), buffer.begin() + n);
+        }
+        brute.Frame(scene);
+        if (results != brute.results ||
+            PhysicsWorld::Get().ContactCount() != static_cast<int>(brute.contacts.size())) {
+            std::printf("physics broadphase: DISAGREES with brute force at frame %d\n", frame);
+            return;
+        }
+        contacts += static_cast<long>(brute.contacts.size());
+        hits += static_cast<long>(results.size());
+    }
+    std::printf(
+        "physics broadphase: agrees with brute force on every one of %d frames "
+        "(%.1f contacts, %.1f query hits per frame)\n",
+        kFrames, static_cast<double>(contacts) / kFrames, static_cast<double>(hits) / kFrames);
 }
 BENCHMARK(BM_PhysicsFrame_Brute)->Unit(benchmark::kMicrosecond);
 
@@ -231,6 +268,7 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    CheckHashAgainstBruteForce();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -58,8 +58,10 @@ glm::vec3 Transform::LocalEulerAngles() const {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
-                          glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
+        // translate x rotate x scale, composed directly (the same values as the products).
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0), glm::vec4(r[1] * localScale_.y, 0),
+                        glm::vec4(r[2] * localScale_.z, 0), glm::vec4(localPosition_, 1));
         localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
         dirty_ = false;
     }

@@ -74,10 +74,14 @@ void PhysicsWorld::Clear() {
     freeSlots_.clear();
     changed_.clear();
     escapedList_.clear();
+    pairCount_.clear();
+    ending_.clear();
     live_ = 0;
     cellStart_.clear();
     entries_.clear();
     offGrid_.clear();
+    movers_.clear();
+    moverChecks_ = 0;
     gridWidth_ = gridDepth_ = 0;
     rebuild_ = true;
     pairs_.clear();
@@ -102,6 +106,10 @@ void PhysicsWorld::Register(Collider& c) {
         entryOf_.push_back(0);
         queued_.push_back(0);
         escaped_.push_back(0);
+        pairCount_.push_back(0);
+        // Lists of slots never hold more than every slot: sized once here, not mid-frame.
+        for (auto* list : {&changed_, &escapedList_, &movers_, &offGrid_})
+            list->reserve(colliders_.capacity());
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
@@ -110,10 +118,10 @@ void PhysicsWorld::Register(Collider& c) {
     // Bounds that contain nothing: the first capture always looks for pairs.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     fat_[slot] = {glm::vec3(nan), glm::vec3(nan)};
-    cell_[slot] = kNowhere;
+    cell_[slot] = kNowhere;  // a mover once captured
+    bodies_[slot].layerBit = LayerBit(c.gameObject().Layer());
     c.slot_ = slot;
     ++live_;
-    rebuild_ = true;
     c.transform().AddObserver(c);
     Changed(c);
 }
@@ -126,20 +134,41 @@ void PhysicsWorld::Unregister(Collider& c, bool sendExits) {
     colliders_[slot] = nullptr;
     queued_[slot] = escaped_[slot] = 0;
     --live_;
-    rebuild_ = true;
-    // One pair at a time: an exit handler may end other contacts. The slot is reused only
-    // afterwards, so that no handler's new collider takes it while its pairs are being ended.
-    for (;;) {
-        auto it = std::find_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
-            return p.colliderA == &c || p.colliderB == &c;
-        });
-        if (it == pairs_.end()) break;
-        const Pair ended = *it;
-        pairs_.erase(it);
-        if (sendExits && ended.touching && ended.delivered)
-            Dispatch(ContactEvent::Exit, *ended.colliderA, *ended.colliderB, ended.key);
+    if (!rebuild_) {
+        if (cell_[slot] >= 0) entries_[entryOf_[slot]].slot = kDeadEntry;
+        if (cell_[slot] == kOffGrid) std::erase(offGrid_, slot);
+        if (cell_[slot] == kMoved) std::erase(movers_, slot);
     }
+    cell_[slot] = kNowhere;
+    EndPairsOf(c, slot, sendExits);
+    // Reused only now, so that no exit handler's new collider takes the slot meanwhile.
     freeSlots_.push_back(slot);
+}
+
+void PhysicsWorld::EndPairsOf(Collider& c, std::uint32_t slot, bool sendExits) {
+    if (pairCount_[slot] == 0) return;
+    // Out of the pairs in one pass, then the exits: a handler may end other contacts (and come
+    // back here), so the ended contacts wait on a stack of their own.
+    const std::size_t first = ending_.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        const Pair& p = pairs_[i];
+        if (p.a != slot && p.b != slot) {
+            pairs_[kept++] = p;
+            continue;
+        }
+        --pairCount_[p.a == slot ? p.b : p.a];
+        if (sendExits && p.touching && p.delivered)
+            ending_.push_back({ContactEvent::Exit, ~0u, p.key, p.a == slot ? &c : colliders_[p.a],
+                               p.b == slot ? &c : colliders_[p.b]});
+    }
+    pairs_.resize(kept);
+    pairCount_[slot] = 0;
+    for (std::size_t i = first; i < ending_.size(); ++i) {
+        const PendingEvent e = ending_[i];
+        Dispatch(e.kind, *e.a, *e.b, e.key, e.index);
+    }
+    ending_.resize(first);
 }
 
 void PhysicsWorld::Changed(Collider& c) {
@@ -149,12 +178,12 @@ void PhysicsWorld::Changed(Collider& c) {
 }
 
 int PhysicsWorld::Column(float x) const {
-    const float f = std::floor((x - gridOrigin_.x) / gridCell_);
+    const float f = std::floor((x - gridOrigin_.x) * gridInverse_);
     return f < 0 ? -1 : f >= static_cast<float>(gridWidth_) ? gridWidth_ : static_cast<int>(f);
 }
 
 int PhysicsWorld::Row(float z) const {
-    const float f = std::floor((z - gridOrigin_.y) / gridCell_);
+    const float f = std::floor((z - gridOrigin_.y) * gridInverse_);
     return f < 0 ? -1 : f >= static_cast<float>(gridDepth_) ? gridDepth_ : static_cast<int>(f);
 }
 
@@ -173,11 +202,11 @@ PhysicsWorld::Entry PhysicsWorld::EntryOf(std::uint32_t slot) const {
 
 void PhysicsWorld::Recapture(std::uint32_t slot) {
     const Collider& c = *colliders_[slot];
-    const WorldShape& s = shapes_[slot] = CaptureShape(c);
+    WorldShape& s = shapes_[slot];
+    CaptureShape(c, s);
     Body& b = bodies_[slot];
     const bool wasTrigger = b.trigger;
     b.id = c.id_;
-    b.layerBit = LayerBit(c.gameObject().Layer());
     b.trigger = c.isTrigger_;
     b.sphere = s.type == ColliderShape::Sphere;
     if (b.sphere) {
@@ -206,22 +235,40 @@ void PhysicsWorld::Recapture(std::uint32_t slot) {
     }
 
     if (rebuild_) return;
+    const int was = cell_[slot];
+    if (was == kMoved) return;  // a mover until the next rebuild
     const int cell = CellFor(b);
-    if (cell != cell_[slot] || (cell >= 0 && b.reach > margin_))
+    if (cell == was && (cell < 0 || b.reach <= margin_)) {
+        if (cell >= 0) {
+            Entry& e = entries_[entryOf_[slot]];  // only the sphere moves within its cell
+            e.centre = b.centre;
+            e.reach = b.reach;
+            e.sphere = b.sphere;
+        }
+        return;
+    }
+    // Out of its cell (or reaching past the margin): off the grid until the next rebuild.
+    if (was == kOffGrid) {
         rebuild_ = true;
-    else if (cell >= 0)
-        entries_[entryOf_[slot]] = EntryOf(slot);
+        return;
+    }
+    if (was >= 0) entries_[entryOf_[slot]].slot = kDeadEntry;
+    cell_[slot] = kMoved;
+    movers_.push_back(slot);
 }
 
 void PhysicsWorld::Rebuild() {
     rebuild_ = false;
     offGrid_.clear();
+    movers_.clear();
+    moverChecks_ = 0;
     entries_.clear();
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     std::size_t count = 0;
     float margin = 0;
     gridWidth_ = gridDepth_ = 1;  // so that CellFor sorts bodies into the kinds below
     gridCell_ = cellSize_;
+    gridInverse_ = 1 / gridCell_;
     for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
         if (!colliders_[slot]) continue;
         const Body& b = bodies_[slot];
@@ -254,6 +301,7 @@ void PhysicsWorld::Rebuild() {
             break;
         }
         gridCell_ *= 2;
+        gridInverse_ = 1 / gridCell_;
     }
     const std::size_t cells = static_cast<std::size_t>(gridWidth_) * gridDepth_;
     cellStart_.assign(cells + 1, 0);
@@ -300,7 +348,13 @@ void PhysicsWorld::Sync(bool force) {
 }
 
 template <class F>
-void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, F&& f) const {
+void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, F&& f) {
+    // Movers cost every search a look; once that has added up to a pass over the grid, sorting
+    // them back in is the cheaper way.
+    if (!movers_.empty()) {
+        moverChecks_ += movers_.size();
+        if (moverChecks_ > entries_.size() + 64) Rebuild();
+    }
     if (gridWidth_ > 0) {
         const float mx = margin_ + BoundsSlack(std::max(std::abs(lo.x), std::abs(hi.x)));
         const float mz = margin_ + BoundsSlack(std::max(std::abs(lo.y), std::abs(hi.y)));
@@ -310,10 +364,12 @@ void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, F&& f) const {
         for (int z = z0; z <= z1 && x0 <= x1; ++z) {
             const std::size_t row = static_cast<std::size_t>(z) * gridWidth_;
             const std::uint32_t end = cellStart_[row + x1 + 1];
-            for (std::uint32_t e = cellStart_[row + x0]; e < end; ++e) f(entries_[e]);
+            for (std::uint32_t e = cellStart_[row + x0]; e < end; ++e)
+                if (entries_[e].slot != kDeadEntry) f(entries_[e]);
         }
     }
     for (std::uint32_t slot : offGrid_) f(EntryOf(slot));
+    for (std::uint32_t slot : movers_) f(EntryOf(slot));
 }
 
 int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::span<Collider*> results,
@@ -342,7 +398,8 @@ int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::span<Collid
     return static_cast<int>(n);
 }
 
-PhysicsWorld::Pair* PhysicsWorld::FindPair(std::uint64_t key) {
+PhysicsWorld::Pair* PhysicsWorld::FindPair(std::uint64_t key, std::uint32_t index) {
+    if (index < pairs_.size() && pairs_[index].key == key) return &pairs_[index];
     auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
                                [](const Pair& p, std::uint64_t k) { return p.key < k; });
     return it != pairs_.end() && it->key == key ? &*it : nullptr;
@@ -377,19 +434,19 @@ void PhysicsWorld::FindNewPairs() {
                         if (other.id < self.id) std::swap(a, b);
                         const std::uint64_t key = PairKey(a->id_, b->id_);
                         if (FindPair(key)) return;
-                        newPairs_.push_back({key, a->slot_, b->slot_, a, b, false, false});
+                        newPairs_.push_back({key, a->slot_, b->slot_, false, false});
                     });
     }
     if (newPairs_.empty()) return;
-    const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
-    std::sort(newPairs_.begin(), newPairs_.end(), byKey);
+    std::sort(newPairs_.begin(), newPairs_.end(),
+              [](const Pair& x, const Pair& y) { return x.key < y.key; });
     newPairs_.erase(std::unique(newPairs_.begin(), newPairs_.end(),
                                 [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                     newPairs_.end());
-    merged_.resize(pairs_.size() + newPairs_.size());
-    std::merge(pairs_.begin(), pairs_.end(), newPairs_.begin(), newPairs_.end(), merged_.begin(),
-               byKey);
-    pairs_.swap(merged_);
+    for (const Pair& p : newPairs_) {
+        ++pairCount_[p.a];
+        ++pairCount_[p.b];
+    }
 }
 
 void PhysicsWorld::Notify(Collider& self, Collider& other,
@@ -415,7 +472,8 @@ void PhysicsWorld::Notify(Collider& self, Collider& other,
     }
 }
 
-void PhysicsWorld::Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key) {
+void PhysicsWorld::Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key,
+                            std::uint32_t index) {
     void (ITriggerReceiver::*call)(Collider&) =
         kind == ContactEvent::Enter  ? &ITriggerReceiver::OnTriggerEnter
         : kind == ContactEvent::Stay ? &ITriggerReceiver::OnTriggerStay
@@ -423,7 +481,7 @@ void PhysicsWorld::Dispatch(ContactEvent kind, Collider& a, Collider& b, std::ui
     Notify(a, b, call);
     // The first side's handlers may have ended the contact (and sent its exit already).
     if (kind != ContactEvent::Exit) {
-        const Pair* p = FindPair(key);
+        const Pair* p = FindPair(key, index);
         if (!p || !p->touching) return;
     }
     Notify(b, a, call);
@@ -433,11 +491,17 @@ void PhysicsWorld::StepTriggers() {
     Sync();
     FindNewPairs();
 
-    // Every pair, in key order: touching now or not, and what that means for its contact.
+    // Every pair, the new ones merged in, in key order: touching now or not, and what that
+    // means for its contact. Without new pairs the list is compacted where it is.
     events_.clear();
+    const bool merging = !newPairs_.empty();
+    std::vector<Pair>& out = merging ? merged_ : pairs_;
+    if (merging) merged_.resize(pairs_.size() + newPairs_.size());
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < pairs_.size(); ++i) {
-        Pair p = pairs_[i];
+    for (std::size_t i = 0, j = 0; i < pairs_.size() || j < newPairs_.size();) {
+        Pair p = j == newPairs_.size() || (i < pairs_.size() && pairs_[i].key < newPairs_[j].key)
+                     ? pairs_[i++]
+                     : newPairs_[j++];
         const Body& a = bodies_[p.a];
         const Body& b = bodies_[p.b];
         bool keep = a.trigger || b.trigger;
@@ -446,16 +510,23 @@ void PhysicsWorld::StepTriggers() {
                                           : ShapesOverlap(shapes_[p.a], shapes_[p.b]));
         if (!touching && keep && (escaped_[p.a] || escaped_[p.b]))
             keep = Overlap(fat_[p.a].min, fat_[p.a].max, fat_[p.b].min, fat_[p.b].max);
+        const auto index = static_cast<std::uint32_t>(kept);
         if (touching)
             events_.push_back({p.touching && p.delivered ? ContactEvent::Stay : ContactEvent::Enter,
-                               p.key, p.colliderA, p.colliderB});
+                               index, p.key, colliders_[p.a], colliders_[p.b]});
         else if (p.touching && p.delivered)
-            events_.push_back({ContactEvent::Exit, p.key, p.colliderA, p.colliderB});
+            events_.push_back({ContactEvent::Exit, ~0u, p.key, colliders_[p.a], colliders_[p.b]});
         p.touching = touching;
         p.delivered = p.delivered && touching;
-        if (keep) pairs_[kept++] = p;
+        if (keep) {
+            out[kept++] = p;
+        } else {
+            --pairCount_[p.a];
+            --pairCount_[p.b];
+        }
     }
-    pairs_.resize(kept);
+    out.resize(kept);
+    if (merging) pairs_.swap(merged_);
     for (std::uint32_t slot : escapedList_) escaped_[slot] = 0;
     escapedList_.clear();
 
@@ -464,12 +535,12 @@ void PhysicsWorld::StepTriggers() {
     for (std::size_t k = 0; k < events_.size(); ++k) {
         const PendingEvent e = events_[k];
         if (e.kind != ContactEvent::Exit) {
-            Pair* p = FindPair(e.key);
-            if (!p || !p->touching || p->colliderA != e.a || p->colliderB != e.b) continue;
+            Pair* p = FindPair(e.key, e.index);
+            if (!p || !p->touching) continue;
             if (e.kind == ContactEvent::Stay && !p->delivered) continue;
             p->delivered = true;
         }
-        Dispatch(e.kind, *e.a, *e.b, e.key);
+        Dispatch(e.kind, *e.a, *e.b, e.key, e.index);
     }
 }
 

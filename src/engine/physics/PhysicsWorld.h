@@ -12,8 +12,9 @@
 // collider as the margin every search widens by; colliders reaching further than two cells wait
 // on a short list that every search checks. Entries are stored cell by cell (a counting sort),
 // so one row of a search's cells is one contiguous run. A sync re-reads only the colliders whose
-// transform or shape changed (told by their transforms), updates their entries in place when
-// they stay in their cell, and re-sorts the grid only when one left it.
+// transform or shape changed (their transforms tell them). One that stays in its cell is updated
+// where it is; one that leaves it becomes a mover, looked at by every search, until the movers
+// have cost the searches about a pass over the grid and the grid is sorted again.
 //
 // Trigger contacts are kept as persistent pairs of colliders whose enlarged bounds (the bounds
 // widened by fatMargin) overlap; a collider is searched for new pairs only when its bounds leave
@@ -56,7 +57,9 @@ public:
 
     void SetCellSize(float size);
     float CellSize() const { return cellSize_; }
-    float fatMargin = 0.2f;
+    // Measured on crowds random-walking up to 0.1 a frame: 0.1 to 0.8 all work, 0.5 and above
+    // search least often for the pairs they keep.
+    float fatMargin = 0.5f;
 
 private:
     PhysicsWorld();
@@ -83,14 +86,13 @@ private:
     struct Pair {
         std::uint64_t key;   // lower id in the high half
         std::uint32_t a, b;  // slots, a the lower id
-        Collider* colliderA;
-        Collider* colliderB;
         bool touching;
         bool delivered;  // enter has been sent
     };
     enum class ContactEvent : std::uint8_t { Enter, Stay, Exit };
     struct PendingEvent {
         ContactEvent kind;
+        std::uint32_t index;  // where its pair was in pairs_, if it has not moved since
         std::uint64_t key;
         Collider* a;
         Collider* b;
@@ -102,6 +104,8 @@ private:
     };
     static constexpr int kOffGrid = -1;  // on the list of far-reaching colliders
     static constexpr int kNowhere = -2;  // non-finite placement: found by nothing
+    static constexpr int kMoved = -4;    // left its cell since the grid was sorted: on movers_
+    static constexpr std::uint32_t kDeadEntry = ~0u;  // an entry whose collider left it
 
     void Recapture(std::uint32_t slot);
     Entry EntryOf(std::uint32_t slot) const;
@@ -114,12 +118,16 @@ private:
     // Calls f(entry) for every collider whose bounding sphere may reach the ground rectangle
     // [lo, hi] (x, z), the far-reaching ones included.
     template <class F>
-    void ForEachNear(glm::vec2 lo, glm::vec2 hi, F&& f) const;
+    void ForEachNear(glm::vec2 lo, glm::vec2 hi, F&& f);
     void FindNewPairs();
-    void Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key);
+    void Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key,
+                  std::uint32_t index);
     // Calls the receivers on self's object with `other`.
     static void Notify(Collider& self, Collider& other, void (ITriggerReceiver::*call)(Collider&));
-    Pair* FindPair(std::uint64_t key);
+    // The pair under key; `index` is where it may still be (ids are never reused, so a pair
+    // found there under the same key is that pair).
+    Pair* FindPair(std::uint64_t key, std::uint32_t index = ~0u);
+    void EndPairsOf(Collider& collider, std::uint32_t slot, bool sendExits);
     void Clear();
 
     // Slot-indexed, parallel; colliders_[slot] is null for a free slot.
@@ -140,17 +148,23 @@ private:
     // entries_[cellStart_[c] .. cellStart_[c + 1]) are cell c's.
     float cellSize_ = 1.5f;
     float gridCell_ = 1.5f;
+    float gridInverse_ = 1 / 1.5f;
     glm::vec2 gridOrigin_{0};
     int gridWidth_ = 0, gridDepth_ = 0;
     float margin_ = 0;  // largest reach among the entries
     std::vector<std::uint32_t> cellStart_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> offGrid_;
+    std::vector<std::uint32_t> movers_;
+    std::size_t moverChecks_ = 0;  // movers looked at by searches since the grid was sorted
     bool rebuild_ = true;
 
-    std::vector<Pair> pairs_;  // sorted by key
+    std::vector<Pair> pairs_;               // sorted by key
+    std::vector<std::uint32_t> pairCount_;  // per slot
     std::vector<Pair> newPairs_;
     std::vector<Pair> merged_;
+    // Contacts of unregistered colliders, while their exits go out.
+    std::vector<PendingEvent> ending_;
     std::vector<PendingEvent> events_;
     std::vector<Hit> hits_;
     std::uint32_t nextId_ = 1;

@@ -141,13 +141,14 @@ void SetBounds(WorldShape& s) {
 
 }  // namespace
 
-WorldShape CaptureShape(const Collider& collider) {
+void CaptureShape(const Collider& collider, WorldShape& s) {
     const Transform& t = collider.transform();
     const glm::vec3 scale = glm::abs(t.LossyScale());
-    WorldShape s;
     s.type = collider.Shape();
-    s.center = t.TransformPoint(collider.Center());
-    s.rotation = t.Rotation();
+    // The same point either way; Position skips a product for the common centred volume.
+    s.center =
+        collider.Center() == glm::vec3(0) ? t.Position() : t.TransformPoint(collider.Center());
+    if (s.type != ColliderShape::Sphere) s.rotation = t.Rotation();  // a sphere has no use for it
     switch (s.type) {
         case ColliderShape::Sphere:
             s.radius = std::abs(static_cast<const SphereCollider&>(collider).Radius()) *
@@ -172,7 +173,6 @@ WorldShape CaptureShape(const Collider& collider) {
         }
     }
     SetBounds(s);
-    return s;
 }
 
 float DistanceToShape(const WorldShape& s, glm::vec3 p) {

@@ -23,8 +23,8 @@ struct WorldShape {
     glm::vec3 boundsMax{0};
 };
 
-// Reads the collider's current world placement.
-WorldShape CaptureShape(const Collider& collider);
+// Reads the collider's current world placement into `shape`.
+void CaptureShape(const Collider& collider, WorldShape& shape);
 // Distance from `point` to the shape (0 inside it): what query results are ordered by.
 float DistanceToShape(const WorldShape& shape, glm::vec3 point);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ITriggerReceiver.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
@@ -247,6 +249,39 @@ TEST_F(TriggerTest, ReceiversFollowTheObjectsComponents) {
     a.AddComponent<Second>();  // and replaced at once: same component count next frame
     EXPECT_EQ(Frame(), Lines{"a:second-stay:b"});
     EXPECT_EQ(Frame(), Lines{"a:second-stay:b"});
+}
+
+}  // namespace
+
+namespace {
+
+class Marker : public Component {};
+
+// What the physics keeps of a collider's object (its layer, its trigger flag, the components
+// found through it) follows changes made without moving anything.
+TEST_F(TriggerTest, KeptStateFollowsLayerTriggerAndComponentChanges) {
+    GameObject& a = Ball("a", {0, 0, 0}, false);
+    Ball("b", {0.5f, 0, 0}, false);
+    std::array<Collider*, 4> buffer{};
+    const LayerMask only7 = LayerMask::Of({7});
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 0.1f, buffer, only7), 0);
+    a.SetLayer(7);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 0.1f, buffer, only7), 1);
+
+    EXPECT_EQ(Frame(), Lines{}) << "two solids";
+    a.GetComponent<Collider>()->SetIsTrigger(true);
+    EXPECT_EQ(Frame(), (Lines{"a:enter:b", "b:enter:a"}));
+    a.GetComponent<Collider>()->SetIsTrigger(false);
+    EXPECT_EQ(Frame(), (Lines{"a:exit:b", "b:exit:a"}));
+
+    Collider& collider = *a.GetComponent<Collider>();
+    EXPECT_EQ(collider.Attached<Marker>(), nullptr);
+    Marker& marker = a.AddComponent<Marker>();
+    EXPECT_EQ(collider.Attached<Marker>(), &marker);
+    EXPECT_EQ(collider.Attached<Recorder>(), a.GetComponent<Recorder>());
+    Destroy(&marker);
+    FrameLoop::StepFixed();  // gone at the end of the frame
+    EXPECT_EQ(collider.Attached<Marker>(), nullptr);
 }
 
 }  // namespace
