@@ -11,6 +11,10 @@
 #include <string>
 #include <thread>
 
+#define AL_ALEXT_PROTOTYPES
+#include <AL/alc.h>
+#include <AL/alext.h>
+
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -60,6 +64,14 @@ Heard Listen(const fs::path& file) {
     return heard;
 }
 
+// Seconds of sound the open device has mixed so far.
+double MixedSeconds() {
+    ALCint64SOFT nanoseconds = 0;
+    alcGetInteger64vSOFT(alcGetContextsDevice(alcGetCurrentContext()), ALC_DEVICE_CLOCK_SOFT, 1,
+                         &nanoseconds);
+    return static_cast<double>(nanoseconds) / 1e9;
+}
+
 TEST(OpenAlWaveTest, APlayedClipIsHeardUnlessTheMixerMutesIt) {
     // One folder per process: test runs of other checkouts share the temporary folder.
     const fs::path dir =
@@ -89,13 +101,14 @@ TEST(OpenAlWaveTest, APlayedClipIsHeardUnlessTheMixerMutesIt) {
         source.SetOutputAudioMixerGroup(mixer.Master());
         source.Play();
         ASSERT_TRUE(source.IsAudible());
-        // Real time passes: the device mixes at its own pace.
-        auto last = std::chrono::steady_clock::now();
-        const auto end = last + std::chrono::milliseconds(600);
-        while (std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            const auto now = std::chrono::steady_clock::now();
-            FrameLoop::Step(std::chrono::duration<double>(now - last).count());
+        // Frames last as long as the device took to mix them: on a busy machine the mixing
+        // thread may fall behind the wall clock, and the clip must not end before it is mixed.
+        double last = MixedSeconds();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (source.IsPlaying() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const double now = MixedSeconds();
+            FrameLoop::Step(now - last);
             last = now;
         }
         EXPECT_FALSE(source.IsPlaying());

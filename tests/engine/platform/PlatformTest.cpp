@@ -168,11 +168,25 @@ protected:
         o.audio = AudioOutput::Silent;
         o.vsync = false;
         platform_ = Platform::Create(o);
-        // Let the X server's own first events (window mapped, pointer entered) pass.
-        for (int i = 0; i < 5; ++i) {
-            SDL_Delay(20);
+        // The X server reports the pointer entering the new window (as a move to where the
+        // pointer is) a while after the window appears; one arriving between the events a test
+        // pushes would move the pointer under it. The pointer is put at a known place in the
+        // window, and the test starts once that move has come through.
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        ASSERT_NE(window, nullptr);
+        SDL_WarpMouseInWindow(window, kRestX, kRestY);
+        const Uint32 giveUp = SDL_GetTicks() + 10000;
+        while (!PointerRestsInWindow(window) && SDL_GetTicks() < giveUp) {
+            SDL_Delay(5);
             Frame(nullptr);
         }
+        ASSERT_TRUE(PointerRestsInWindow(window)) << "the pointer never entered the window";
+    }
+    static constexpr int kRestX = 1, kRestY = 1;
+    static bool PointerRestsInWindow(SDL_Window* window) {
+        int x = -1, y = -1;
+        SDL_GetMouseState(&x, &y);
+        return SDL_GetMouseFocus() == window && x == kRestX && y == kRestY;
     }
     void TearDown() override {
         platform_.reset();
