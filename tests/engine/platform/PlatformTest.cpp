@@ -168,10 +168,13 @@ protected:
         o.audio = AudioOutput::Silent;
         o.vsync = false;
         platform_ = Platform::Create(o);
-        // The X server reports the pointer entering the new window (as a move to where the
-        // pointer is) a while after the window appears; one arriving between the events a test
-        // pushes would move the pointer under it. The pointer is put at a known place in the
-        // window, and the test starts once that move has come through.
+        SettleThePointer();
+    }
+    // The X server reports the pointer entering a new window (as a move to where the pointer
+    // is) a while after the window appears; one arriving between the events a test pushes
+    // would move the pointer under it. The pointer is put at a known place in the window, and
+    // the test goes on once that move has come through.
+    void SettleThePointer() {
         SDL_Window* window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(window, nullptr);
         SDL_WarpMouseInWindow(window, kRestX, kRestY);
@@ -278,10 +281,7 @@ TEST_F(WindowedTest, ALandscapeWindowKeepsAPortraitPlayArea) {
     o.height = 720;
     o.minAspect = o.maxAspect = 9.0f / 16;
     platform_ = Platform::Create(o);
-    for (int i = 0; i < 5; ++i) {
-        SDL_Delay(20);
-        Frame(nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(SettleThePointer());
     EXPECT_EQ(platform_->PixelWidth(), 405);
     EXPECT_EQ(platform_->PixelHeight(), 720);
     EXPECT_EQ(Screen::Width(), 405);
