@@ -34,6 +34,9 @@ constexpr const char* kUsage =
     "| "
     "bannerfall sim [--level W-L|all] [--runs N] [--bot NAME] [--seed N] [--out FILE.json]";
 
+// Window sides in pixels: smaller cannot show the screens, larger no display or GL driver opens.
+constexpr int kMinWindow = 64, kMaxWindow = 8192;
+
 struct Options {
     bool headless = false;
     long frames = -1;
@@ -83,7 +86,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(v)) return false;
             const auto x = v.find('x');
             if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.width) ||
-                !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0)
+                !ParseNumber(v.substr(x + 1), o.height) || o.width < kMinWindow ||
+                o.height < kMinWindow || o.width > kMaxWindow || o.height > kMaxWindow)
                 return false;
         } else if (a == "--script") {
             if (!value(v) || v.empty()) return false;

@@ -10,6 +10,7 @@
 #include "automation/StateDump.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "foundation/Saturating.h"
@@ -138,7 +139,11 @@ const ScriptCommand kCommands[] = {
      [](ScriptContext& c, const ScriptArgs& a) {
          c.driver.Tap(PlayerDriver::ElementPoint(a.Word("NAME")));
      }},
-    {"key", "NAME:word HOW:down|up|tap", nullptr,
+    {"key", "NAME:word HOW:down|up|tap",
+     [](const ScriptArgs& a) -> std::string {
+         const std::string& name = a.Word("NAME");
+         return engine::Input::IsKeyName(name) ? "" : fmt::format("unknown key '{}'", name);
+     },
      [](ScriptContext& c, const ScriptArgs& a) {
          const std::string& how = a.Word("HOW");
          if (how != "up") c.driver.Key(a.Word("NAME"), true);

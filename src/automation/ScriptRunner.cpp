@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -161,27 +162,55 @@ std::string ScriptSession::Run(std::string_view text) {
     return RunLine(context, *line);
 }
 
+std::string ScriptLineProblem(std::string_view text) {
+    try {
+        ParseLine(1, text);
+    } catch (const ScriptError& e) {
+        return e.message;
+    }
+    return "";
+}
+
+// A script is read twice, line by line, and never held whole: the first pass checks every line
+// (a malformed one refuses the script before anything runs), the second runs them.
 int RunScript(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::fprintf(stderr, "script %s: is a folder, not a script\n", path.c_str());
+        return 2;
+    }
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "script %s: cannot be opened\n", path.c_str());
         return 2;
     }
-    std::vector<Line> lines;
+    std::string text;
     try {
-        std::string text;
-        for (int number = 1; std::getline(in, text); ++number)
-            if (std::optional<Line> line = ParseLine(number, text)) lines.push_back(*line);
+        for (int number = 1; std::getline(in, text); ++number) ParseLine(number, text);
     } catch (const ScriptError& e) {
         std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
         return 2;
     }
+    if (in.bad()) {
+        std::fprintf(stderr, "script %s: cannot be read\n", path.c_str());
+        return 2;
+    }
+    in.clear();
+    in.seekg(0);
     PlayerDriver driver;
     ScriptContext context{driver, stdout};
     int failures = 0;
-    for (const Line& line : lines) {
-        if (std::string failure = RunLine(context, line); !failure.empty()) {
-            std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), line.number, failure.c_str());
+    for (int number = 1; std::getline(in, text); ++number) {
+        std::optional<Line> line;
+        try {
+            line = ParseLine(number, text);
+        } catch (const ScriptError& e) {  // the file changed under the runner
+            std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
+            return 2;
+        }
+        if (!line) continue;
+        if (std::string failure = RunLine(context, *line); !failure.empty()) {
+            std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), line->number, failure.c_str());
             ++failures;
         }
     }

@@ -23,9 +23,9 @@ BuildingDesign::Kind ReadKind(const JsonReader& r, const json& o, const std::str
     BuildingDesign::Kind kind;
     r.Read(o, "name", p + "name", kind.name);
     if (kind.name.empty()) r.Fail(p + "name", "missing: every building needs a template name");
+    r.CheckName(p + "name", kind.name);
     float health = 0;
-    r.Read(o, "health", p + "health", health);
-    if (!(health > 0)) r.Fail(p + "health", fmt::format("{} is not above 0", health));
+    r.Read(o, "health", p + "health", health, {0, 1e7, true});
     // The building's record: its health; it neither attacks, sees nor pays out.
     kind.card.id = kind.name;
     kind.card.unitName = kind.name;
@@ -36,13 +36,11 @@ BuildingDesign::Kind ReadKind(const JsonReader& r, const json& o, const std::str
     kind.card.moneyDropProbability = 0;
     for (auto [key, value] :
          {std::pair{"width", &kind.size.x}, {"height", &kind.size.y}, {"depth", &kind.size.z}}) {
-        r.Read(o, key, p + key, *value);
-        if (!(*value > 0)) r.Fail(p + key, fmt::format("{} is not above 0", *value));
+        r.Read(o, key, p + key, *value, {0, 100, true});
     }
     for (auto [key, value] :
          {std::pair{"meleeGuards", &kind.meleeGuards}, {"archerGuards", &kind.archerGuards}}) {
-        r.Read(o, key, p + key, *value);
-        if (*value < 0) r.Fail(p + key, fmt::format("{} guards: not a count", *value));
+        r.Read(o, key, p + key, *value, {0, 50});
     }
     r.Read(o, "guardLevel", p + "guardLevel", kind.guardLevel);
     if (kind.guardLevel < 0 || kind.guardLevel >= UnitNumber::kLevels)

@@ -14,19 +14,25 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+// Sensible bounds of a fighter's numbers. A zero speed, health, attack, rate or range would
+// leave a level that cannot be won or lost; the upper bounds are far beyond any tuning.
+constexpr NumberRange kAttack{0, 1e6, true}, kHealth{0, 1e7, true}, kSpeed{0, 100, true},
+    kTurnSpeed{0, 1000, true}, kRange{0, 100, true}, kRadius{0, 100}, kRate{0, 100, true},
+    kUsages{-1e6, 1e6}, kSeconds{0, 3600};
+
 void ReadStats(const JsonReader& r, const json& obj, const std::string& p, UnitSO::Stats& s) {
-    r.Read(obj, "atk", p + "atk", s.atk);
-    r.Read(obj, "health", p + "health", s.health);
-    r.Read(obj, "moveSpeed", p + "moveSpeed", s.moveSpeed);
-    r.Read(obj, "rotationSpeed", p + "rotationSpeed", s.rotationSpeed);
-    r.Read(obj, "visionRange", p + "visionRange", s.visionRange);
-    r.Read(obj, "alliesAlertRange", p + "alliesAlertRange", s.alliesAlertRange);
-    r.Read(obj, "atkRange", p + "atkRange", s.atkRange);
-    r.Read(obj, "atkRate", p + "atkRate", s.atkRate);
-    r.Read(obj, "cardUsages", p + "cardUsages", s.cardUsages);
-    r.Read(obj, "cardUsageCooldown", p + "cardUsageCooldown", s.cardUsageCooldown);
+    r.Read(obj, "atk", p + "atk", s.atk, kAttack);
+    r.Read(obj, "health", p + "health", s.health, kHealth);
+    r.Read(obj, "moveSpeed", p + "moveSpeed", s.moveSpeed, kSpeed);
+    r.Read(obj, "rotationSpeed", p + "rotationSpeed", s.rotationSpeed, kTurnSpeed);
+    r.Read(obj, "visionRange", p + "visionRange", s.visionRange, kRange);
+    r.Read(obj, "alliesAlertRange", p + "alliesAlertRange", s.alliesAlertRange, kRadius);
+    r.Read(obj, "atkRange", p + "atkRange", s.atkRange, kRange);
+    r.Read(obj, "atkRate", p + "atkRate", s.atkRate, kRate);
+    r.Read(obj, "cardUsages", p + "cardUsages", s.cardUsages, kUsages);
+    r.Read(obj, "cardUsageCooldown", p + "cardUsageCooldown", s.cardUsageCooldown, kSeconds);
     r.Read(obj, "isAreaAtk", p + "isAreaAtk", s.isAreaAtk);
-    r.Read(obj, "areaAtkRange", p + "areaAtkRange", s.areaAtkRange);
+    r.Read(obj, "areaAtkRange", p + "areaAtkRange", s.areaAtkRange, kRadius);
     r.WarnUnknown(
         obj, p,
         {"atk", "health", "moveSpeed", "rotationSpeed", "visionRange", "alliesAlertRange",
@@ -60,8 +66,8 @@ WorldSO LoadWorld(const fs::path& root, const std::string& fileName) {
         Level level;
         r.ReadAsset(lo, "template", p + "template", level.template_);
         if (!level.template_) r.Fail(p + "template", "missing: every level needs a template");
-        r.Read(lo, "startingMoney", p + "startingMoney", level.startingMoney);
-        r.Read(lo, "currencyReward", p + "currencyReward", level.currencyReward);
+        r.Read(lo, "startingMoney", p + "startingMoney", level.startingMoney, kMoneyRange);
+        r.Read(lo, "currencyReward", p + "currencyReward", level.currencyReward, kMoneyRange);
         r.ReadAsset(lo, "levelProgressionImage", p + "levelProgressionImage",
                     level.levelProgressionImage);
         r.WarnUnknown(lo, p,
@@ -84,7 +90,7 @@ engine::Color ParseColor(const JsonReader& r, const std::string& field, const st
 }  // namespace
 
 void ReadCard(const JsonReader& r, const json& o, const std::string& p, UnitSO& card) {
-    r.Read(o, "id", p + "id", card.id);
+    r.ReadName(o, "id", p + "id", card.id);
     if (card.id.empty()) r.Fail(p + "id", "missing: every card needs a stable id");
     r.Read(o, "unitName", p + "unitName", card.unitName);
     r.ReadAsset(o, "icon", p + "icon", card.icon);
@@ -105,12 +111,16 @@ void ReadCard(const JsonReader& r, const json& o, const std::string& p, UnitSO& 
         ReadStats(r, *stats, p + "stats.", card.stats);
     r.ReadAsset(o, "projectilePool", p + "projectilePool", card.projectilePool);
     r.ReadAsset(o, "aoePool", p + "aoePool", card.aoePool);
-    r.Read(o, "moneyDropProbability", p + "moneyDropProbability", card.moneyDropProbability);
+    r.Read(o, "moneyDropProbability", p + "moneyDropProbability", card.moneyDropProbability,
+           {0, 1});
     if (const json* drop = r.Object(o, "moneyDrop", p + "moneyDrop")) {
-        r.Read(*drop, "min", p + "moneyDrop.min", card.moneyDrop.min);
-        r.Read(*drop, "max", p + "moneyDrop.max", card.moneyDrop.max);
+        r.Read(*drop, "min", p + "moneyDrop.min", card.moneyDrop.min, {0, 1e6});
+        r.Read(*drop, "max", p + "moneyDrop.max", card.moneyDrop.max, {0, 1e6});
         r.WarnUnknown(*drop, p + "moneyDrop.", {"min", "max"});
     }
+    if (card.moneyDrop.min > card.moneyDrop.max)
+        r.Fail(p + "moneyDrop",
+               fmt::format("min {} is above max {}", card.moneyDrop.min, card.moneyDrop.max));
     r.ReadAsset(o, "attackSFX", p + "attackSFX", card.attackSFX);
     r.WarnUnknown(o, p,
                   {"id", "unitName", "icon", "accent", "template", "attackType", "stats",
@@ -118,6 +128,8 @@ void ReadCard(const JsonReader& r, const json& o, const std::string& p, UnitSO& 
 }
 
 std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
+    // Seconds the match waits between its steps.
+    constexpr NumberRange kDelay{0, 60};
     auto content = std::make_unique<GameDesignContent>();
     GameDesignSO& d = content->design;
     const JsonReader r(contentRoot, "game_design.json");
@@ -126,32 +138,26 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     r.Read(o, "tutorial", "tutorial", d.tutorial);
     r.Read(o, "videoHand", "videoHand", d.videoHand);
     r.Read(o, "debugShowFPS", "debugShowFPS", d.debugShowFPS);
-    r.Read(o, "startingCurrency", "startingCurrency", d.startingCurrency);
-    r.Read(o, "enemyMoveSpeedMultiplier", "enemyMoveSpeedMultiplier", d.enemyMoveSpeedMultiplier);
-    r.Read(o, "flashAmount", "flashAmount", d.flashAmount);
-    r.Read(o, "firstCardCost", "firstCardCost", d.firstCardCost);
-    r.Read(o, "cardCostIncrement", "cardCostIncrement", d.cardCostIncrement);
-    r.Read(o, "unitStartingCost", "unitStartingCost", d.unitStartingCost);
-    r.Read(o, "unitCostIncrement", "unitCostIncrement", d.unitCostIncrement);
-    r.Read(o, "cardLevelBonus", "cardLevelBonus", d.cardLevelBonus);
-    if (!(d.cardLevelBonus >= 0 && d.cardLevelBonus <= 10))
-        r.Fail("cardLevelBonus", fmt::format("{} is outside 0 to 10", d.cardLevelBonus));
-    for (auto [field, value] : {std::pair{"firstCardCost", d.firstCardCost},
-                                {"cardCostIncrement", d.cardCostIncrement},
-                                {"unitStartingCost", d.unitStartingCost},
-                                {"unitCostIncrement", d.unitCostIncrement}}) {
-        if (value < 0) r.Fail(field, fmt::format("negative price {}", value));
-    }
+    r.Read(o, "startingCurrency", "startingCurrency", d.startingCurrency, kMoneyRange);
+    r.Read(o, "enemyMoveSpeedMultiplier", "enemyMoveSpeedMultiplier", d.enemyMoveSpeedMultiplier,
+           {0, 10, true});
+    r.Read(o, "flashAmount", "flashAmount", d.flashAmount, {0, 1});
+    r.Read(o, "firstCardCost", "firstCardCost", d.firstCardCost, kMoneyRange);
+    r.Read(o, "cardCostIncrement", "cardCostIncrement", d.cardCostIncrement, kMoneyRange);
+    r.Read(o, "unitStartingCost", "unitStartingCost", d.unitStartingCost, kMoneyRange);
+    r.Read(o, "unitCostIncrement", "unitCostIncrement", d.unitCostIncrement, kMoneyRange);
+    r.Read(o, "cardLevelBonus", "cardLevelBonus", d.cardLevelBonus, {0, 10});
     if (const json* up = r.Object(o, "upgradesSettings", "upgradesSettings")) {
         auto& u = d.upgradesSettings;
         u.upgrades = r.Names(*up, "upgrades");
         r.Read(*up, "upgradeScreenDuration", "upgradesSettings.upgradeScreenDuration",
-               u.upgradeScreenDuration);
+               u.upgradeScreenDuration, kDelay);
         r.Read(*up, "upgradePopupAppearDelay", "upgradesSettings.upgradePopupAppearDelay",
-               u.upgradePopupAppearDelay);
+               u.upgradePopupAppearDelay, kDelay);
         r.Read(*up, "hidePopupAfterUpgradeDelay", "upgradesSettings.hidePopupAfterUpgradeDelay",
-               u.hidePopupAfterUpgradeDelay);
-        r.Read(*up, "useUpgradeDelay", "upgradesSettings.useUpgradeDelay", u.useUpgradeDelay);
+               u.hidePopupAfterUpgradeDelay, kDelay);
+        r.Read(*up, "useUpgradeDelay", "upgradesSettings.useUpgradeDelay", u.useUpgradeDelay,
+               kDelay);
         r.WarnUnknown(*up, "upgradesSettings.",
                       {"upgrades", "upgradeScreenDuration", "upgradePopupAppearDelay",
                        "hidePopupAfterUpgradeDelay", "useUpgradeDelay"});
@@ -159,11 +165,11 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     if (const json* m = r.Object(o, "mergeSettings", "mergeSettings")) {
         auto& s = d.mergeSettings;
         r.Read(*m, "unitsRequiredToMerge", "mergeSettings.unitsRequiredToMerge",
-               s.unitsRequiredToMerge);
+               s.unitsRequiredToMerge, {1, 10});
         r.Read(*m, "statsIncrementPercent", "mergeSettings.statsIncrementPercent",
-               s.statsIncrementPercent);
+               s.statsIncrementPercent, {0, 10});
         r.Read(*m, "graphicsSizeIncrement", "mergeSettings.graphicsSizeIncrement",
-               s.graphicsSizeIncrement);
+               s.graphicsSizeIncrement, {0, 5});
         r.WarnUnknown(*m, "mergeSettings.",
                       {"unitsRequiredToMerge", "statsIncrementPercent", "graphicsSizeIncrement"});
     }
@@ -194,7 +200,7 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     for (std::size_t i = 0; i < deck.size(); ++i)
         d.startingDeck.push_back(card(fmt::format("startingDeck[{}]", i), deck[i]));
     std::string firstNewCard;
-    r.Read(o, "firstNewCard", "firstNewCard", firstNewCard);
+    r.ReadName(o, "firstNewCard", "firstNewCard", firstNewCard);
     if (!firstNewCard.empty()) d.firstNewCard = card("firstNewCard", firstNewCard);
 
     const std::vector<std::string> worlds = r.Names(o, "worlds");

@@ -1,7 +1,9 @@
 #include "designdata/JsonReader.h"
 
 #include <climits>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -57,8 +59,44 @@ void JsonReader::Read(const json& obj, const char* key, const std::string& field
                       float& out) const {
     if (const json* v = Find(obj, key)) {
         if (!v->is_number()) Fail(field, "expected a number");
-        out = v->get<float>();
+        const double value = v->get<double>();
+        if (!(std::abs(value) <= std::numeric_limits<float>::max()))
+            Fail(field, "number out of range");
+        out = static_cast<float>(value);
     }
+}
+
+void JsonReader::Read(const json& obj, const char* key, const std::string& field, std::int32_t& out,
+                      const NumberRange& range) const {
+    Read(obj, key, field, out);
+    Check(field, out, range);
+}
+
+void JsonReader::Read(const json& obj, const char* key, const std::string& field, float& out,
+                      const NumberRange& range) const {
+    Read(obj, key, field, out);
+    Check(field, out, range);
+}
+
+void JsonReader::Check(std::string_view field, std::int32_t value, const NumberRange& range) const {
+    if (const std::string problem = OutOfRange(value, range); !problem.empty())
+        Fail(field, problem);
+}
+
+void JsonReader::Check(std::string_view field, float value, const NumberRange& range) const {
+    if (const std::string problem = OutOfRange(value, range); !problem.empty())
+        Fail(field, problem);
+}
+
+void JsonReader::ReadName(const json& obj, const char* key, const std::string& field,
+                          std::string& out) const {
+    Read(obj, key, field, out);
+    if (Find(obj, key)) CheckName(field, out);
+}
+
+void JsonReader::CheckName(std::string_view field, std::string_view name) const {
+    if (!IsPlainName(name))
+        Fail(field, fmt::format("'{}' is not a plain name (letters, digits, _ and -)", name));
 }
 
 void JsonReader::Read(const json& obj, const char* key, const std::string& field,
@@ -91,6 +129,7 @@ std::vector<std::string> JsonReader::Names(const json& obj, const char* key) con
     for (std::size_t i = 0; i < v->size(); ++i) {
         if (!(*v)[i].is_string()) Fail(fmt::format("{}[{}]", key, i), "expected a text");
         names.push_back((*v)[i].get<std::string>());
+        CheckName(fmt::format("{}[{}]", key, i), names.back());
     }
     return names;
 }

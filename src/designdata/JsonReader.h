@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "designdata/ContentChecks.h"
 #include "foundation/Registry.h"
 
 namespace game {
@@ -34,18 +35,33 @@ public:
     void Read(const json& obj, const char* key, const std::string& field, std::int32_t& out) const;
     void Read(const json& obj, const char* key, const std::string& field, float& out) const;
     void Read(const json& obj, const char* key, const std::string& field, std::string& out) const;
+    // The same, then the value (read or default) must lie in `range`.
+    void Read(const json& obj, const char* key, const std::string& field, std::int32_t& out,
+              const NumberRange& range) const;
+    void Read(const json& obj, const char* key, const std::string& field, float& out,
+              const NumberRange& range) const;
+    // Fails naming `field` when value is outside range.
+    void Check(std::string_view field, std::int32_t value, const NumberRange& range) const;
+    void Check(std::string_view field, float value, const NumberRange& range) const;
+    // A text that must be a plain name (ContentChecks.h) when present.
+    void ReadName(const json& obj, const char* key, const std::string& field,
+                  std::string& out) const;
+    // Fails naming `field` when name is not a plain name.
+    void CheckName(std::string_view field, std::string_view name) const;
     // A nested object, or none when absent.
     const json* Object(const json& obj, const char* key, const std::string& field) const;
     // A list of objects, or none when absent.
     const json* List(const json& obj, const char* key, const std::string& field) const;
-    // A list of names; empty when absent.
+    // A list of plain names; empty when absent.
     std::vector<std::string> Names(const json& obj, const char* key) const;
-    // An asset name resolved through its registry; absent or empty leaves `out` unset.
+    // An asset name (a plain name) resolved through its registry; absent or empty leaves `out`
+    // unset.
     template <class T>
     void ReadAsset(const json& obj, const char* key, const std::string& field, T& out) const {
         std::string name;
         Read(obj, key, field, name);
         if (name.empty()) return;
+        CheckName(field, name);
         const T* found = Registry<T>::Find(name);
         if (!found) Fail(field, fmt::format("unknown name '{}'", name));
         out = *found;

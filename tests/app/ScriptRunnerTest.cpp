@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,8 @@ TEST(ScriptRunnerTest, ExitStatusTellsMalformedFromFailedFromPassed) {
          "fails.txt:2: expect coins > 100000: actual"},
         {"nokey", "expect nothing.here == 1\n", 1, "nokey.txt:1: expect nothing.here"},
         {"noslot", "drag slot 7 cell 0 0\n", 1, "noslot.txt:1: there is no slot 7"},
+        {"nosuchkey", "frames 1\nkey NOSUCHKEY tap\n", 2,
+         "nosuchkey.txt:2: unknown key 'NOSUCHKEY'"},
         {"quoted", "frames 2\nexpect tutorial.text != \"Drag # units!\"\n", 0, ""},
         {"openquote", "expect tutorial.text == \"Drag units!\n", 2,
          "openquote.txt:1: a quoted text is not closed"},
@@ -64,6 +67,25 @@ TEST(ScriptRunnerTest, ExitStatusTellsMalformedFromFailedFromPassed) {
         const ScriptRun run = RunScript(c.name, c.script);
         EXPECT_EQ(run.status, c.status) << c.name << ":\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << ":\n" << run.output;
+    }
+}
+
+// Malformed command lines exit 2 before anything starts; a folder is not a script.
+TEST(ScriptRunnerTest, MalformedCommandLinesExitTwo) {
+    const std::string folder = fs::temp_directory_path().string();
+    for (const std::string& args : std::vector<std::string>{
+             "--window 99999x99999", "--window 10x10", "--window 0x960", "--window 540x",
+             "--headless --script " + folder, "--content", "--frames -1"}) {
+        const std::string command =
+            std::string(BANNERFALL_BINARY) + " --data-dir /nonexistent/bf-args " + args + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        std::array<char, 4096> buffer;
+        while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << args << ":\n" << output;
+        EXPECT_FALSE(output.empty()) << args;
     }
 }
 

@@ -58,6 +58,23 @@ TEST(AudioLibraryTest, BadDataIsOneLineNamingTheField) {
          "cues.a.priorityLevel:"},
         {R"({"cues": {"a": {"clips": ["click.wav"], "volume": "loud"}}})", "cues.a.volume:"},
         {R"({"groups": {"SFX": "Bus"}, "cues": {}})", "groups.SFX: unknown parent"},
+        // Numbers out of their sense, names that are paths.
+        {R"({"cues": {"a": {"clips": ["click.wav"], "volume": 2}}})",
+         "cues.a.volume: 2 is above 1"},
+        {R"({"cues": {"a": {"clips": ["click.wav"], "volume": {"min": -0.5, "max": 0.5}}}})",
+         "cues.a.volume.min: -0.5 is below 0"},
+        {R"({"cues": {"a": {"clips": ["click.wav"], "pitch": {"min": 1.2, "max": 0.8}}}})",
+         "cues.a.pitch: min 1.2 is above max 0.8"},
+        {R"({"cues": {"a": {"clips": ["click.wav"], "pitch": 0}}})",
+         "cues.a.pitch: 0 is below 0.1"},
+        {R"({"cues": {"a": {"clips": ["click.wav"], "delay": 1e30}}})",
+         "cues.a.delay: 1e+30 is above 60"},
+        {R"({"cues": {"a": {"clips": ["click.wav"], "spatialBlend": 3}}})",
+         "cues.a.spatialBlend: 3 is above 1"},
+        {R"({"cues": {"a": {"clips": ["../../../etc/hostname"]}}})",
+         "cues.a.clips: '../../../etc/hostname' is not a plain file name"},
+        {R"({"cues": {"a/b": {"clips": ["click.wav"]}}})", "cues.a/b: 'a/b' is not a plain name"},
+        {R"({"groups": {"..": "Master"}, "cues": {}})", "groups...: '..' is not a plain name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

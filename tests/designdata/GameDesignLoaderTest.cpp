@@ -151,7 +151,7 @@ TEST_F(GameDesignLoaderTest, BadDataStopsWithOneLineNamingFileAndField) {
         {"game_design.json", R"({"allCards": ["a"], "startingDeck": ["zz"], "worlds": ["w1"]})",
          "game_design.json: startingDeck[0]: unknown card 'zz'"},
         {"game_design.json", R"({"allCards": ["a"], "unitStartingCost": -1, "worlds": ["w1"]})",
-         "game_design.json: unitStartingCost: negative price -1"},
+         "game_design.json: unitStartingCost: -1 is below 0"},
         {"game_design.json", R"({"allCards": ["a"], "tutorial": 1, "worlds": ["w1"]})",
          "game_design.json: tutorial: expected true or false"},
         {"game_design.json", R"({"allCards": ["a"], "firstCardCost": 2.5, "worlds": ["w1"]})",
@@ -175,6 +175,79 @@ TEST_F(GameDesignLoaderTest, BadDataStopsWithOneLineNamingFileAndField) {
         }
         const std::string error = LoadError();
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.file << " gave: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+// Every number of the content is checked against a sensible range, and every name that becomes
+// a file name or a lookup is a plain identifier, with one line naming the file and the field.
+TEST_F(GameDesignLoaderTest, NumbersOutOfTheirSenseAndNamesThatArePathsAreRefused) {
+    auto card = [](const char* extra) {
+        return std::string(R"({"id": "card-a", "template": "Group", )") + extra + "}";
+    };
+    auto design = [](const char* extra) {
+        return std::string(R"({"allCards": ["a", "b", "c"], "startingDeck": ["a", "b", "c"],
+            "worlds": ["w1"], )") +
+               extra + "}";
+    };
+    std::string manyBuildings = R"({"levels": [{"name": "one", "buildings": [)";
+    for (int i = 0; i < 40; ++i)
+        manyBuildings += std::string(i ? "," : "") + R"({"template": "Tower"})";
+    manyBuildings += "]}]}";
+    struct Case {
+        std::string file, text, message;
+    };
+    const Case cases[] = {
+        {"cards/a.json", card(R"("stats": {"health": 0})"), "stats.health: 0 is not above 0"},
+        {"cards/a.json", card(R"("stats": {"atk": -5})"), "stats.atk: -5 is not above 0"},
+        {"cards/a.json", card(R"("stats": {"health": 1e30})"), "stats.health: 1e+30 is above"},
+        {"cards/a.json", card(R"("stats": {"atk": 1e300})"), "stats.atk: number out of range"},
+        {"cards/a.json", card(R"("stats": {"atkRate": 0})"), "stats.atkRate: 0 is not above 0"},
+        {"cards/a.json", card(R"("stats": {"moveSpeed": -3})"), "stats.moveSpeed: -3 is not"},
+        {"cards/a.json", card(R"("stats": {"visionRange": 0})"), "stats.visionRange: 0 is not"},
+        {"cards/a.json", card(R"("stats": {"atkRange": 5000})"), "stats.atkRange: 5000 is above"},
+        {"cards/a.json", card(R"("moneyDropProbability": 1.5)"),
+         "moneyDropProbability: 1.5 is above 1"},
+        {"cards/a.json", card(R"("moneyDropProbability": -0.1)"),
+         "moneyDropProbability: -0.1 is below 0"},
+        {"cards/a.json", card(R"("moneyDrop": {"min": 9, "max": 4})"),
+         "moneyDrop: min 9 is above max 4"},
+        {"cards/a.json", card(R"("moneyDrop": {"min": -2, "max": 4})"),
+         "moneyDrop.min: -2 is below 0"},
+        {"cards/a.json", R"({"id": "../card", "template": "Group"})",
+         "id: '../card' is not a plain name"},
+        {"game_design.json", design(R"("mergeSettings": {"unitsRequiredToMerge": 0})"),
+         "mergeSettings.unitsRequiredToMerge: 0 is below 1"},
+        {"game_design.json", design(R"("enemyMoveSpeedMultiplier": -0.7)"),
+         "enemyMoveSpeedMultiplier: -0.7 is not above 0"},
+        {"game_design.json", design(R"("startingCurrency": -1)"),
+         "startingCurrency: -1 is below 0"},
+        {"game_design.json", design(R"("flashAmount": 2)"), "flashAmount: 2 is above 1"},
+        {"game_design.json", design(R"("unitCostIncrement": 2000000000)"),
+         "unitCostIncrement: 2000000000 is above"},
+        {"game_design.json", design(R"("upgradesSettings": {"upgradePopupAppearDelay": -1})"),
+         "upgradesSettings.upgradePopupAppearDelay: -1 is below 0"},
+        {"game_design.json",
+         R"({"allCards": ["a"], "startingDeck": ["a"], "worlds": ["../../elsewhere"]})",
+         "worlds[0]: '../../elsewhere' is not a plain name"},
+        {"game_design.json", R"({"allCards": ["a/../b"], "worlds": ["w1"]})",
+         "allCards[0]: 'a/../b' is not a plain name"},
+        {"worlds/w1.json", R"({"levels": [{"template": "one", "startingMoney": -10}]})",
+         "levels[0].startingMoney: -10 is below 0"},
+        {"worlds/w1.json", R"({"levels": [{"template": "one", "currencyReward": -3}]})",
+         "levels[0].currencyReward: -3 is below 0"},
+        {"levels.json",
+         R"({"levels": [{"name": "one", "buildings": [{"template": "Tower", "x": 1e30}]}]})",
+         "levels[0].buildings[0].x: 1e+30 is above 1000"},
+        {"levels.json", manyBuildings, "levels[0].buildings: 40 buildings; a level holds at most"},
+        {"levels.json", R"({"levels": [{"name": "a.b", "buildings": [{"template": "Tower"}]}]})",
+         "levels[0].name: 'a.b' is not a plain name"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Write(c.file, c.text);
+        const std::string error = LoadError();
+        EXPECT_EQ(error.rfind(c.file + ": " + c.message, 0), 0u) << c.file << " gave: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
 }
@@ -214,7 +287,7 @@ TEST_F(GameDesignLoaderTest, BuildingDesignReadsGuardsAndBuildingsAndRefusesBadD
         {R"([{"name": "Hut", "health": 5, "depth": -1}])",
          "buildings.json: buildings[0].depth: -1 is not above 0"},
         {R"([{"name": "Hut", "health": 5, "archerGuards": -2}])",
-         "buildings.json: buildings[0].archerGuards: -2 guards"},
+         "buildings.json: buildings[0].archerGuards: -2 is below 0"},
         {R"([{"name": "Hut", "health": 5, "guardLevel": 3}])",
          "buildings.json: buildings[0].guardLevel: 3 is not a merge level"},
         {R"([{"name": "Hut", "health": 5}, {"name": "Hut", "health": 6}])",

@@ -262,6 +262,22 @@ void Input::SetMultiTouchEnabled(bool enabled) {
     M().multiTouch_ = enabled;
 }
 
+bool Input::IsKeyName(std::string_view name) {
+    static constexpr std::string_view kNamed[] = {
+        "Escape",     "Space",    "Tab",       "Return",     "Backspace",   "Delete",
+        "Insert",     "Home",     "End",       "PageUp",     "PageDown",    "Left",
+        "Right",      "Up",       "Down",      "Left Shift", "Right Shift", "Left Ctrl",
+        "Right Ctrl", "Left Alt", "Right Alt", "CapsLock",   "Keypad Enter"};
+    if (name.size() == 1)
+        return (name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z') ||
+               (name[0] >= '0' && name[0] <= '9');
+    for (int f = 1; f <= 12; ++f)
+        if (SameKeyName(name, "F" + std::to_string(f))) return true;
+    for (std::string_view known : kNamed)
+        if (SameKeyName(name, known)) return true;
+    return false;
+}
+
 bool Input::GetKeyDown(std::string_view name) {
     const ButtonState* k = M().Key(name);
     return k && k->down;

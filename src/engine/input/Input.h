@@ -49,6 +49,8 @@ public:
     // Keys by name, case-insensitive: letters and digits ("F", "7"), "Escape", "Space", "Tab",
     // "Return", "Backspace", "Left", "Right", "Up", "Down", "Left Shift", "F1"... (the names the
     // window layer reports). Went down in this frame / is held / went up in this frame.
+    // Whether `name` is one of those names: a letter, a digit, F1 to F12, or a named key.
+    static bool IsKeyName(std::string_view name);
     static bool GetKeyDown(std::string_view name);
     static bool GetKey(std::string_view name);
     static bool GetKeyUp(std::string_view name);
