@@ -56,7 +56,7 @@ Tween& Tween::SetIgnoreTimeScale(bool unscaled) {
 }
 
 Tween& Tween::SetTarget(const void* target) {
-    if (Record* r = Manager().FindAlive(*this)) r->target = target;
+    if (Manager().FindAlive(*this)) Manager().records.SetTarget(index_, target);
     return *this;
 }
 

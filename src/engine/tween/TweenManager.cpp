@@ -30,7 +30,7 @@ Tween TweenManager::Make(Property property, float duration, Transform* transform
     r.property = property;
     r.duration = static_cast<float>(SaneSeconds(duration));
     r.transform = transform;
-    r.target = target;
+    records.SetTarget(index, target);
     if (guard) {
         r.guard = Ref<Object>(const_cast<Object*>(guard));
         r.guarded = true;
@@ -271,8 +271,14 @@ Tween TweenManager::MakeSequence(Object* owner) {
 }
 
 int TweenManager::KillTarget(const void* target, bool complete) {
+    // Completion callbacks may make or retarget tweens: kill the ones the target had on entry,
+    // in the order they were made in the pool.
+    killList_.clear();
+    for (std::uint32_t i = records.FirstOfTarget(target); i != kNone; i = records[i].nextOfTarget)
+        if (records.Live(records[i])) killList_.push_back(i);
+    std::sort(killList_.begin(), killList_.end());
     int killed = 0;
-    for (std::uint32_t i = 0; i < records.size(); ++i) {
+    for (std::uint32_t i : killList_) {
         if (records[i].target != target || !records.Live(records[i])) continue;
         KillRecord(i, complete);
         ++killed;
@@ -281,8 +287,8 @@ int TweenManager::KillTarget(const void* target, bool complete) {
 }
 
 bool TweenManager::IsTweening(const void* target) const {
-    for (std::uint32_t i = 0; i < records.size(); ++i)
-        if (records[i].target == target && records.Live(records[i])) return true;
+    for (std::uint32_t i = records.FirstOfTarget(target); i != kNone; i = records[i].nextOfTarget)
+        if (records.Live(records[i])) return true;
     return false;
 }
 

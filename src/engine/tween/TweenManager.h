@@ -71,6 +71,7 @@ private:
 
     std::vector<std::uint32_t> active_;  // playing by themselves, in creation order
     std::vector<std::uint32_t> added_;   // made since the last update started
+    std::vector<std::uint32_t> killList_;
     Subscription step_;
     Subscription reset_;
 };

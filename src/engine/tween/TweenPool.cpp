@@ -1,5 +1,6 @@
 #include "engine/tween/TweenPool.h"
 
+#include <functional>
 #include <utility>
 
 namespace engine::tween {
@@ -27,6 +28,7 @@ std::uint32_t TweenPool::Acquire() {
 }
 
 void TweenPool::Release(std::uint32_t index) {
+    Unlink(index);
     Record& r = records_[index];
     for (Element& e : r.elements)
         if (e.tween != kNone) Release(e.tween);
@@ -45,6 +47,75 @@ Record* TweenPool::Find(std::uint32_t index, std::uint32_t generation) {
     if (generation == 0 || index >= records_.size()) return nullptr;
     Record& r = records_[index];
     return r.used && r.generation == generation ? &r : nullptr;
+}
+
+// Linear probing from the target's hash; the caller keeps the table less than full.
+std::size_t TweenPool::SlotOf(const void* target) const {
+    const std::size_t mask = heads_.size() - 1;
+    std::size_t slot = std::hash<const void*>{}(target)*0x9E3779B97F4A7C15ull >> 20 & mask;
+    while (heads_[slot].target && heads_[slot].target != target) slot = (slot + 1) & mask;
+    return slot;
+}
+
+std::uint32_t TweenPool::FirstOfTarget(const void* target) const {
+    if (!target || heads_.empty()) return kNone;
+    const Head& h = heads_[SlotOf(target)];
+    return h.target ? h.first : kNone;
+}
+
+void TweenPool::SetTarget(std::uint32_t index, const void* target) {
+    Record& r = records_[index];
+    if (r.target == target) return;
+    Unlink(index);
+    r.target = target;
+    if (!target) return;
+    if ((headCount_ + 1) * 2 > heads_.size()) Grow();
+    Head& h = heads_[SlotOf(target)];
+    if (!h.target) {
+        h.target = target;
+        ++headCount_;
+    } else {
+        records_[h.first].previousOfTarget = index;
+        r.nextOfTarget = h.first;
+    }
+    h.first = index;
+}
+
+void TweenPool::Unlink(std::uint32_t index) {
+    Record& r = records_[index];
+    if (!r.target) return;
+    if (r.nextOfTarget != kNone) records_[r.nextOfTarget].previousOfTarget = r.previousOfTarget;
+    if (r.previousOfTarget != kNone) {
+        records_[r.previousOfTarget].nextOfTarget = r.nextOfTarget;
+    } else {
+        const std::size_t slot = SlotOf(r.target);
+        if (r.nextOfTarget != kNone)
+            heads_[slot].first = r.nextOfTarget;
+        else
+            EraseHead(slot);
+    }
+    r.target = nullptr;
+    r.nextOfTarget = r.previousOfTarget = kNone;
+}
+
+// Removes the head at `slot` and shifts later entries of its probe run back, so lookups never
+// stop early at the gap.
+void TweenPool::EraseHead(std::size_t slot) {
+    const std::size_t mask = heads_.size() - 1;
+    heads_[slot] = {};
+    --headCount_;
+    for (std::size_t next = (slot + 1) & mask; heads_[next].target; next = (next + 1) & mask) {
+        const Head moved = heads_[next];
+        heads_[next] = {};
+        heads_[SlotOf(moved.target)] = moved;
+    }
+}
+
+void TweenPool::Grow() {
+    std::vector<Head> old = std::move(heads_);
+    heads_.assign(old.empty() ? 64 : old.size() * 2, Head{});
+    for (const Head& h : old)
+        if (h.target) heads_[SlotOf(h.target)] = h;
 }
 
 }  // namespace engine::tween

@@ -2,6 +2,10 @@
 // Internal to the tween module: the records of every tween, reused through a free list so that
 // making a tween in steady play does not allocate. A handle names a record by index and
 // generation; freeing a record bumps its generation, so stale handles find nothing.
+//
+// Records with the same target are chained, and an open-addressing table finds a target's chain,
+// so killing or testing by target visits only that target's records. The table grows with the
+// number of targets tweened at once and is reused, so steady play does not allocate.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -22,14 +26,30 @@ public:
     const Record& operator[](std::uint32_t index) const { return records_[index]; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(records_.size()); }
 
+    // Moves the record into the chain of `target` (none for nullptr).
+    void SetTarget(std::uint32_t index, const void* target);
+    // The first record of the target's chain (follow Record::nextOfTarget), or kNone.
+    std::uint32_t FirstOfTarget(const void* target) const;
+
     // The used record of that index and generation, or nullptr.
     Record* Find(std::uint32_t index, std::uint32_t generation);
     // Alive, and so is every sequence holding it.
     bool Live(const Record& r) const { return r.alive && (!r.nested || Live(records_[r.parent])); }
 
 private:
+    struct Head {
+        const void* target = nullptr;  // nullptr: empty slot
+        std::uint32_t first = kNone;
+    };
+    std::size_t SlotOf(const void* target) const;
+    void Unlink(std::uint32_t index);
+    void EraseHead(std::size_t slot);
+    void Grow();
+
     std::deque<Record> records_;  // a deque: callbacks may add records while one is in use
     std::vector<std::uint32_t> free_;
+    std::vector<Head> heads_;  // size a power of two, at most half full
+    std::size_t headCount_ = 0;
 };
 
 }  // namespace engine::tween

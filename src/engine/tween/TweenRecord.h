@@ -83,7 +83,10 @@ struct Record {
     std::int64_t pass = 0;  // sequences: the loop being played
     std::uint32_t parent = kNone;
     Transform* transform = nullptr;
-    const void* target = nullptr;
+    const void* target = nullptr;  // set through TweenPool::SetTarget only
+    // The neighbours in the chain of records with the same target.
+    std::uint32_t nextOfTarget = kNone;
+    std::uint32_t previousOfTarget = kNone;
     Ref<Object> guard;
     glm::vec4 from{0};
     glm::vec4 to{0};

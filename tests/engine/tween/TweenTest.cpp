@@ -269,6 +269,48 @@ TEST_F(TweenTest, KillByTargetAndIsTweening) {
     EXPECT_FALSE(Tweens::IsTweening(&other->transform()));  // done tweens are not tweening
 }
 
+// Many targets at once, tweens retargeted, killed one by one and by target, and their records
+// reused: Kill and IsTweening by target agree with a plain count kept alongside.
+TEST_F(TweenTest, KillAndIsTweeningByTargetFollowRetargetingAndReuse) {
+    constexpr int kTargets = 150;
+    std::vector<int> targets(kTargets);
+    std::vector<int> live(kTargets, 0);
+    std::vector<std::pair<Tween, int>> made;
+    Random::InitState(11);
+    for (int round = 0; round < 6; ++round) {
+        for (int k = 0; k < 300; ++k) {
+            const int t = Random::Range(0, kTargets);
+            Tween tween = ValueTo(1, 100).SetTarget(&targets[static_cast<std::size_t>(t)]);
+            made.emplace_back(tween, t);
+            ++live[static_cast<std::size_t>(t)];
+        }
+        for (auto& [tween, t] : made) {
+            if (!tween.IsActive()) continue;
+            const int roll = Random::Range(0, 10);
+            if (roll == 0) {
+                tween.Kill();
+                --live[static_cast<std::size_t>(t)];
+            } else if (roll == 1) {
+                const int to = Random::Range(0, kTargets);
+                tween.SetTarget(&targets[static_cast<std::size_t>(to)]);
+                --live[static_cast<std::size_t>(t)];
+                ++live[static_cast<std::size_t>(to)];
+                t = to;
+            }
+        }
+        for (int t = round; t < kTargets; t += 7) {
+            EXPECT_EQ(Tweens::Kill(&targets[static_cast<std::size_t>(t)]),
+                      live[static_cast<std::size_t>(t)]);
+            live[static_cast<std::size_t>(t)] = 0;
+        }
+        for (int t = 0; t < kTargets; ++t)
+            ASSERT_EQ(Tweens::IsTweening(&targets[static_cast<std::size_t>(t)]),
+                      live[static_cast<std::size_t>(t)] > 0)
+                << "target " << t << " in round " << round;
+        FrameLoop::StepFixed(1);  // frees the killed records for reuse
+    }
+}
+
 TEST_F(TweenTest, DestroyedTargetKillsItsTweensSilently) {
     int calls = 0;
     Tweens::MoveX(tr(), 1, 1).OnComplete([&] { ++calls; });
