@@ -1,0 +1,256 @@
+// The game's largest fight through the real scene, headless on the fixed clock: the real content,
+// the level of the last world whose building has the largest garrison, a full grid of groups
+// (the cards of the slot bar, bought with a QA purse and tapped onto random cells through the real
+// input layer), played phase by phase. Reported per frame: simulation time (median and worst)
+// and heap allocations, for
+//   - placement: the grid full, nothing touched, before FIGHT! is pressed;
+//   - the fight against the building before the largest garrison, ended with the F key, and the
+//     frames after it until the survivors stand on the grid again (the phase end);
+//   - the fight against the largest garrison.
+// With a GL context the largest fight is also drawn once at 540x960 and its draw calls counted.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "automation/PlayerDriver.h"
+#include "designdata/ContentPaths.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/io/DataFolder.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Graphics.h"
+#include "match/Building.h"
+#include "match/BuildingManager.h"
+#include "match/GameDesign.h"
+#include "match/MatchManager.h"
+#include "placement/Grid.h"
+#include "placement/UnitManager.h"
+#include "progress/SaveLoadManager.h"
+#include "scene/GameScene.h"
+#include "units/Unit.h"
+
+#include "Verdict.h"
+#include "engine/AllocationCounter.h"  // counts every heap allocation of the binary
+
+namespace {
+
+using game::MatchManager;
+using MatchState = MatchManager::MatchState;
+
+constexpr int kFightFrames = 600;
+constexpr int kPlacementFrames = 120;
+
+std::unique_ptr<engine::Platform>& ThePlatform() {
+    static std::unique_ptr<engine::Platform> platform = [] {
+        engine::Log::SetQuiet(true);
+        engine::PlatformOptions o;
+        o.headless = true;
+        o.audio = engine::AudioOutput::Silent;
+        return engine::Platform::Create(o);
+    }();
+    return platform;
+}
+
+struct Frames {
+    std::vector<double> ms;
+    std::vector<long> allocs;
+
+    void Step() {
+        const long before = test_alloc::count.load();
+        const auto start = std::chrono::steady_clock::now();
+        engine::FrameLoop::StepFixed(1);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        allocs.push_back(test_alloc::count.load() - before);
+    }
+    double Median() const {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    double Worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    std::size_t WorstIndex() const {
+        return static_cast<std::size_t>(std::max_element(ms.begin(), ms.end()) - ms.begin());
+    }
+    double AllocsPerFrame() const {
+        long sum = 0;
+        for (long a : allocs) sum += a;
+        return ms.empty() ? 0 : static_cast<double>(sum) / static_cast<double>(ms.size());
+    }
+    long MostAllocs() const {
+        return allocs.empty() ? 0 : *std::max_element(allocs.begin(), allocs.end());
+    }
+};
+
+MatchState State() {
+    return MatchManager::Instance->matchState;
+}
+
+class Game {
+public:
+    Game() {
+        ThePlatform();
+        folder_ =
+            std::filesystem::temp_directory_path() / ("bf-game-bench-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder_);
+        engine::DataFolder::Set(folder_);
+        game::SetContentRoot(std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content");
+        design_ = &game::LoadedGameDesign();
+    }
+    ~Game() {
+        engine::FrameLoop::Reset();
+        engine::DataFolder::Set({});
+        std::filesystem::remove_all(folder_);
+    }
+
+    // A fresh scene playing mission `mission` of world `world`.
+    void Start(int world, int mission) {
+        engine::FrameLoop::Reset();
+        engine::Random::InitState(1);
+        engine::SceneManager::ActiveScene().Construct(
+            [this] { game::BuildGameScene(*design_, {.startLevel = false}); });
+        engine::FrameLoop::StepFixed(1);
+        game::SaveLoadManager::Instance->playerSave.worldIndex = world;
+        game::SaveLoadManager::Instance->playerSave.missionIndex = mission;
+        MatchManager::Instance->PlayLevel();
+        engine::FrameLoop::StepFixed(5);
+    }
+
+    int LastWorld() const { return static_cast<int>(design_->worlds.size()) - 1; }
+
+    // The mission of the last world and the building (in attack order) with the most guards.
+    std::pair<int, int> LargestGarrison() {
+        const int world = LastWorld();
+        std::pair<int, int> best{0, 0};
+        std::size_t most = 0;
+        const int missions =
+            static_cast<int>(design_->worlds[static_cast<std::size_t>(world)].levels.size());
+        for (int m = 0; m < missions; ++m) {
+            Start(world, m);
+            int order = 0;  // the buildings in attack order
+            for (const auto& [key, building] : game::BuildingManager::Instance()->buildings) {
+                const std::size_t guards = building ? building->Units().size() : 0;
+                if (guards > most) {
+                    most = guards;
+                    best = {m, order};
+                }
+                ++order;
+            }
+        }
+        return best;
+    }
+
+    // Fills every free cell with a tapped card, a slot after the other.
+    void FillGrid() {
+        MatchManager::Instance->AddMoney(100000);
+        for (int k = 0; !game::Grid::Instance->IsGridFull() && k < 200; ++k) {
+            driver_.Tap(game::PlayerDriver::SlotPoint(k % 3));
+            engine::FrameLoop::StepFixed(1);
+        }
+        engine::FrameLoop::StepFixed(30);  // groups settle on their cells
+    }
+
+    void PressFight() {
+        driver_.Tap(game::PlayerDriver::ElementPoint("PlayButton"));
+        engine::FrameLoop::StepFixed(1);
+    }
+
+    // Steps until the match reaches `state` (at most `limit` frames), each frame recorded.
+    void StepUntil(MatchState state, int limit, Frames& frames) {
+        for (int f = 0; f < limit && State() != state; ++f) frames.Step();
+    }
+
+    int PlayerUnits() const { return game::UnitManager::Instance()->Units().UnitCount(); }
+
+    game::PlayerDriver driver_;
+
+private:
+    std::filesystem::path folder_;
+    const game::GameDesignSO* design_ = nullptr;
+};
+
+void BM_LargestFight(benchmark::State& state) {
+    Game game;
+    const auto [mission, building] = game.LargestGarrison();
+    if (building == 0) {
+        state.SkipWithError("the largest garrison stands first: no phase end before it");
+        return;
+    }
+    Frames placement, fight, before, phaseEnd;
+    int units = 0, guards = 0, drawCalls = -1;
+    for (auto _ : state) {
+        game.Start(game.LastWorld(), mission);
+        // The buildings before the largest garrison: a full grid fights each for three seconds,
+        // then the F key fells it; the last of these fights and its phase end are measured.
+        for (int phase = 0; phase < building; ++phase) {
+            const bool measured = phase + 1 == building;
+            Frames ignored;
+            game.FillGrid();
+            game.PressFight();
+            for (int f = 0; f < 180; ++f) (measured ? before : ignored).Step();
+            Frames& end = measured ? phaseEnd : ignored;
+            engine::Input::InjectKey("F", true);
+            end.Step();
+            engine::Input::InjectKey("F", false);
+            end.Step();
+            // The fall, the camera's move to the next building, and the survivors' return.
+            game.StepUntil(MatchState::phasePreStart, 600, end);
+            for (int f = 0; f < 90; ++f) end.Step();
+        }
+        game.FillGrid();
+        for (int f = 0; f < kPlacementFrames; ++f) placement.Step();
+        units = game.PlayerUnits();
+        guards = static_cast<int>(
+            game::BuildingManager::Instance()->GetBuildingToDestroy()->Units().size());
+        game.PressFight();
+        for (int f = 0; f < kFightFrames; ++f) {
+            fight.Step();
+            if (f == 120 && engine::Graphics::IsInitialized()) {
+                engine::Graphics::RenderOffscreen(540, 960);
+                drawCalls = engine::Graphics::LastFrameStats().drawCalls;
+            }
+        }
+    }
+    state.counters["player_units"] = units;
+    state.counters["guards"] = guards;
+    state.counters["placement_allocs_per_frame"] = placement.AllocsPerFrame();
+    state.counters["fight_median_ms"] = fight.Median();
+    state.counters["fight_worst_ms"] = fight.Worst();
+    state.counters["fight_allocs_per_frame"] = fight.AllocsPerFrame();
+    state.counters["before_median_ms"] = before.Median();
+    state.counters["phase_end_worst_ms"] = phaseEnd.Worst();
+    state.counters["phase_end_allocs"] =
+        static_cast<double>(phaseEnd.allocs.empty() ? 0 : phaseEnd.allocs[phaseEnd.WorstIndex()]);
+    state.counters["phase_end_most_allocs"] = static_cast<double>(phaseEnd.MostAllocs());
+    if (drawCalls >= 0) state.counters["draw_calls"] = drawCalls;
+}
+
+BENCHMARK(BM_LargestFight)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv, [](const bench::Figures& f) {
+        const std::string run = "BM_LargestFight";
+        bench::Verdict(
+            "largest fight: worst phase-end frame / median fight frame",
+            bench::Ratio(f.Counter(run, "phase_end_worst_ms"), f.Counter(run, "before_median_ms")),
+            "x", 2.0);
+        bench::Verdict("largest fight: allocations in the most allocating phase-end frame",
+                       f.Counter(run, "phase_end_most_allocs"), "", 200);
+        bench::Verdict("largest fight: allocations per placement frame",
+                       f.Counter(run, "placement_allocs_per_frame"), "", 0);
+        bench::Verdict("largest fight: draw calls at 540x960", f.Counter(run, "draw_calls"), "",
+                       30);
+    });
+}
