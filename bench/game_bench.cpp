@@ -118,7 +118,7 @@ public:
         engine::FrameLoop::Reset();
         engine::Random::InitState(1);
         engine::SceneManager::ActiveScene().Construct(
-            [this] { game::BuildGameScene(*design_, {.startLevel = false}); });
+            [this] { game::BuildGameScene(*design_, {.menus = false}); });
         engine::FrameLoop::StepFixed(1);
         game::SaveLoadManager::Instance->playerSave.worldIndex = world;
         game::SaveLoadManager::Instance->playerSave.missionIndex = mission;

@@ -1,5 +1,7 @@
 #include "audio/AudioManager.h"
 
+#include <algorithm>
+
 #include "audio/AudioData.h"
 #include "audio/SoundEmitter.h"
 #include "engine/audio/AudioMixer.h"
@@ -29,7 +31,7 @@ AudioKey AudioManager::PlayAudio(const AudioData* audio, glm::vec3 position) {
     emitter->Play(*audio, position);
     if (!audio->looping) SubscribeFinished(*emitter);
     const AudioKey key = soundEmitterVault_.Add(audio, emitter);
-    keys_[emitter] = key;
+    Entry(*emitter).key = key;
     return key;
 }
 
@@ -61,8 +63,14 @@ void AudioManager::SetGroupVolume(std::string_view parameterName, float normaliz
     if (audioMixer) audioMixer->SetFloat(parameterName, (normalizedVolume - 1) * 80);
 }
 
+AudioManager::InUse& AudioManager::Entry(SoundEmitter& emitter) {
+    for (InUse& e : inUse_)
+        if (e.emitter == &emitter) return e;
+    return inUse_.emplace_back(InUse{&emitter, AudioKey::Invalid, {}});
+}
+
 void AudioManager::SubscribeFinished(SoundEmitter& emitter) {
-    finished_[&emitter] =
+    Entry(emitter).finished =
         emitter.OnFinishedPlaying.Subscribe([this](SoundEmitter* e) { OnFinishedPlaying(e); });
 }
 
@@ -71,10 +79,12 @@ void AudioManager::OnFinishedPlaying(SoundEmitter* emitter) {
 }
 
 void AudioManager::StopAndCleanEmitter(SoundEmitter* emitter) {
-    finished_.erase(emitter);
-    if (auto it = keys_.find(emitter); it != keys_.end()) {
-        soundEmitterVault_.Remove(it->second);
-        keys_.erase(it);
+    const auto it = std::find_if(inUse_.begin(), inUse_.end(),
+                                 [emitter](const InUse& e) { return e.emitter == emitter; });
+    if (it != inUse_.end()) {
+        soundEmitterVault_.Remove(it->key);
+        *it = std::move(inUse_.back());
+        inUse_.pop_back();
     }
     emitter->audioSource->Stop();
     pool->Release(emitter);

@@ -9,7 +9,7 @@
 //
 // A played cue costs two map entries and no instantiation once the pool is warm.
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -62,8 +62,15 @@ private:
     void SubscribeFinished(SoundEmitter& emitter);
 
     SoundEmitterVault soundEmitterVault_;
-    std::unordered_map<SoundEmitter*, AudioKey> keys_;
-    std::unordered_map<SoundEmitter*, engine::Subscription> finished_;
+    // The key and the end-of-playing subscription of every emitter in use (flat, for the reason
+    // the vault is).
+    struct InUse {
+        SoundEmitter* emitter;
+        AudioKey key;
+        engine::Subscription finished;
+    };
+    InUse& Entry(SoundEmitter& emitter);
+    std::vector<InUse> inUse_;
 };
 
 }  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
 // SoundEmitterVault: which emitter plays the cue of each issued key. Owned by the AudioManager.
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "audio/AudioKey.h"
 
@@ -20,7 +21,9 @@ public:
 
 private:
     std::int32_t nextUniqueKey_ = 0;
-    std::unordered_map<AudioKey, SoundEmitter*> emitters_;
+    // A handful of sounds play at once: a flat list that keeps its capacity, where a hash map
+    // would allocate for every sound played.
+    std::vector<std::pair<AudioKey, SoundEmitter*>> emitters_;
 };
 
 }  // namespace game

@@ -68,20 +68,6 @@ std::vector<engine::Ref<UnitGroup>> UnitList::GetUnitGroups() const {
     return groups;
 }
 
-void UnitList::ForEachGroup(const std::function<void(UnitGroup&)>& visit) const {
-    for (const auto& group : GetUnitGroups())
-        if (group) visit(*group);
-}
-
-void UnitList::ForEachUnit(const std::function<void(Unit&)>& visit) const {
-    std::vector<engine::Ref<Unit>> units;
-    for (const auto& [card, levels] : unitsByData_)
-        for (const auto& [level, list] : levels)
-            units.insert(units.end(), list.begin(), list.end());
-    for (const auto& unit : units)
-        if (unit) visit(*unit);
-}
-
 void UnitList::Merge(std::vector<engine::Ref<UnitGroup>> unitGroups, Grid::GridCell* targetCell) {
     ctx_.StartRoutine(MergeRoutine(this, std::move(unitGroups), targetCell));
 }

@@ -5,7 +5,7 @@
 // Enumeration order, for units and groups alike: cards in the order each card was first added,
 // within a card the levels ascending, within a level the order of addition. Card entries are
 // never removed; emptied lists stay.
-#include <functional>
+#include <cstddef>
 #include <map>
 #include <utility>
 #include <vector>
@@ -42,8 +42,17 @@ public:
 
     // A new list of every group in enumeration order.
     std::vector<engine::Ref<UnitGroup>> GetUnitGroups() const;
-    void ForEachGroup(const std::function<void(UnitGroup&)>& visit) const;
-    void ForEachUnit(const std::function<void(Unit&)>& visit) const;
+    // visit(UnitGroup&) / visit(Unit&) for each living one in enumeration order, over the list as
+    // it was when the walk began (a visit may add or remove groups). Allocation-free once the
+    // walk's scratch list has grown to the army's size.
+    template <class Visit>
+    void ForEachGroup(Visit&& visit) const {
+        Walk(unitGroupsByData_, groupWalk_, visit);
+    }
+    template <class Visit>
+    void ForEachUnit(Visit&& visit) const {
+        Walk(unitsByData_, unitWalk_, visit);
+    }
 
 private:
     template <class T>
@@ -55,6 +64,19 @@ private:
     template <class T>
     static std::vector<engine::Ref<T>>* Find(ByCard<T>& byCard, const UnitSO* card, int level);
 
+    // One scratch list per kind for all walks, nested ones stacked on top of the outer one's.
+    template <class T, class Visit>
+    static void Walk(const ByCard<T>& byCard, std::vector<engine::Ref<T>>& walk, Visit& visit) {
+        const std::size_t first = walk.size();
+        for (const auto& [card, levels] : byCard)
+            for (const auto& [level, list] : levels)
+                walk.insert(walk.end(), list.begin(), list.end());
+        const std::size_t end = walk.size();
+        for (std::size_t i = first; i < end; ++i)
+            if (T* item = walk[i].Get()) visit(*item);
+        walk.erase(walk.begin() + static_cast<std::ptrdiff_t>(first), walk.end());
+    }
+
     static engine::Routine MergeRoutine(UnitList* list, std::vector<engine::Ref<UnitGroup>> groups,
                                         Grid::GridCell* targetCell);
 
@@ -63,6 +85,8 @@ private:
     int unitCount_ = 0;
     ByCard<Unit> unitsByData_;
     ByCard<UnitGroup> unitGroupsByData_;
+    mutable std::vector<engine::Ref<UnitGroup>> groupWalk_;
+    mutable std::vector<engine::Ref<Unit>> unitWalk_;
 };
 
 }  // namespace game

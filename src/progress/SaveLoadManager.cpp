@@ -1,7 +1,8 @@
 #include "progress/SaveLoadManager.h"
 
-#include <fmt/format.h>
 #include <algorithm>
+
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
@@ -106,6 +107,10 @@ void SaveLoadManager::LoadRecord(const std::string& name, SaveData& record) {
 }
 
 void SaveLoadManager::TryToSave() {
+    // Most frames have nothing to save: they build no path and ask the file system nothing.
+    if (std::none_of(dataToSave.begin(), dataToSave.end(),
+                     [](const auto& entry) { return entry.second->Dirty(); }))
+        return;
     const std::string folder = SaveFolder();
     if (!engine::File::IsDirectory(folder)) {
         if (engine::FileResult r = engine::File::CreateDirectories(folder); !r) {

@@ -126,6 +126,10 @@ engine::ObjectTemplate BurstTemplate(std::string name) {
     });
 }
 
+// Enough projectiles and bursts in flight for the largest fight (a full grid of four-unit groups
+// against the largest garrison), so the pools do not grow while it is played.
+constexpr int kPooledPerKind = 100;
+
 struct UnitPoolSet {
     PoolData arrows;
     PoolData bombs;
@@ -134,7 +138,7 @@ struct UnitPoolSet {
         arrows.SetTemplate<Projectile>(ProjectileTemplate("Arrow", false));
         bombs.SetTemplate<Projectile>(ProjectileTemplate("Bomb", true));
         bursts.SetTemplate<AreaOfEffect>(BurstTemplate("Burst"));
-        for (PoolData* pool : {&arrows, &bombs, &bursts}) pool->startingAmount = 20;
+        for (PoolData* pool : {&arrows, &bombs, &bursts}) pool->startingAmount = kPooledPerKind;
     }
 };
 

@@ -128,7 +128,11 @@ void AudioSystem::AssignVoices() {
     waiting_.clear();
     for (AudioSource* s : playing_)
         if (s->voice_ < 0) waiting_.push_back(s);
-    std::ranges::stable_sort(waiting_, {}, [](const AudioSource* s) { return s->priority_; });
+    // A stable insertion sort: the list is short, and std::stable_sort takes a temporary buffer
+    // from the heap on every call.
+    for (std::size_t i = 1; i < waiting_.size(); ++i)
+        for (std::size_t j = i; j > 0 && waiting_[j]->priority_ < waiting_[j - 1]->priority_; --j)
+            std::swap(waiting_[j], waiting_[j - 1]);
     for (AudioSource* s : waiting_)
         if (!TryGiveVoice(*s)) break;
 }

@@ -75,7 +75,45 @@ private:
     std::uint32_t updateSlot_ = kNoSlot;
     std::uint32_t lateUpdateSlot_ = kNoSlot;
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> routineSlots_;
+    // The scheduler's slots of this component's routines, in start order. A component rarely
+    // runs more than a few at once (a state that restarts itself leaves its stopping routine
+    // until it returns): those stay inline, so starting one in play does not allocate.
+    class RoutineSlots {
+    public:
+        std::size_t size() const { return size_; }
+        std::uint32_t operator[](std::size_t i) const {
+            return i < kInline ? inline_[i] : more_[i - kInline];
+        }
+        void push_back(std::uint32_t slot) {
+            if (size_ < kInline)
+                inline_[size_] = slot;
+            else
+                more_.push_back(slot);
+            ++size_;
+        }
+        // Removes `slot`, keeping the order of the others.
+        void erase(std::uint32_t slot) {
+            std::size_t i = 0;
+            while (i < size_ && (*this)[i] != slot) ++i;
+            if (i == size_) return;
+            for (; i + 1 < size_; ++i) Set(i, (*this)[i + 1]);
+            if (size_ > kInline) more_.pop_back();
+            --size_;
+        }
+
+    private:
+        static constexpr std::size_t kInline = 4;
+        void Set(std::size_t i, std::uint32_t slot) {
+            if (i < kInline)
+                inline_[i] = slot;
+            else
+                more_[i - kInline] = slot;
+        }
+        std::uint32_t inline_[kInline] = {};
+        std::vector<std::uint32_t> more_;
+        std::size_t size_ = 0;
+    };
+    RoutineSlots routineSlots_;
 };
 
 }  // namespace engine

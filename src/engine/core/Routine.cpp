@@ -1,6 +1,8 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -24,12 +26,23 @@ struct Slot {
     bool stopRequested = false;
 };
 
+// Room for the routines of a large fight from the start, so that they do not grow in play.
+constexpr std::size_t kReservedSlots = 4096;
+
 std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots;
+    static std::vector<Slot> slots = [] {
+        std::vector<Slot> v;
+        v.reserve(kReservedSlots);
+        return v;
+    }();
     return slots;
 }
 std::vector<std::uint32_t>& FreeSlots() {
-    static std::vector<std::uint32_t> free;
+    static std::vector<std::uint32_t> free = [] {
+        std::vector<std::uint32_t> v;
+        v.reserve(kReservedSlots);
+        return v;
+    }();
     return free;
 }
 
@@ -44,7 +57,7 @@ void RoutineScheduler::Free(std::uint32_t index) {
     slots[index].used = false;
     slots[index].owner = nullptr;
     if (++slots[index].generation == 0) slots[index].generation = 1;
-    if (owner) std::erase(owner->routineSlots_, index);
+    if (owner) owner->routineSlots_.erase(index);
     FreeSlots().push_back(index);
     // Last: destroying the frame runs destructors that may start or stop other routines.
     if (root) root.destroy();
@@ -87,14 +100,22 @@ void RoutineScheduler::Resume(std::uint32_t index) {
 }
 
 namespace {
-// Frames are rounded up to 64-byte classes; freed frames wait on a per-class list. Frames over
-// 4 KiB (never seen in the game) go straight to the heap.
+// Frames are rounded up to 64-byte classes; freed frames wait on a per-class list. An empty list
+// is refilled with a block of frames at once, so more routines alive than ever before cost one
+// allocation per block rather than one per routine. Frames over 4 KiB (never seen in the game)
+// go straight to the heap.
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 64;
+constexpr std::size_t kFramesPerBlock = 32;
 struct FreeFrame {
     FreeFrame* next;
 };
 FreeFrame* freeFrames[kFrameClasses] = {};
+// The blocks, kept for the process: their frames live on the free lists.
+std::vector<std::unique_ptr<std::byte[]>>& FrameBlocks() {
+    static auto* blocks = new std::vector<std::unique_ptr<std::byte[]>>();
+    return *blocks;
+}
 std::size_t FrameClass(std::size_t size) {
     return (size + kFrameClass - 1) / kFrameClass;
 }
@@ -103,11 +124,18 @@ std::size_t FrameClass(std::size_t size) {
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t c = FrameClass(size);
     if (c >= kFrameClasses) return ::operator new(size);
-    if (FreeFrame* f = freeFrames[c]) {
-        freeFrames[c] = f->next;
-        return f;
+    if (!freeFrames[c]) {
+        const std::size_t bytes = c * kFrameClass;
+        std::byte* block = FrameBlocks().emplace_back(new std::byte[bytes * kFramesPerBlock]).get();
+        for (std::size_t i = 0; i < kFramesPerBlock; ++i) {
+            auto* f = reinterpret_cast<FreeFrame*>(block + i * bytes);
+            f->next = freeFrames[c];
+            freeFrames[c] = f;
+        }
     }
-    return ::operator new(c* kFrameClass);
+    FreeFrame* f = freeFrames[c];
+    freeFrames[c] = f->next;
+    return f;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {

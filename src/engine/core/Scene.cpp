@@ -104,8 +104,13 @@ void Scene::PropagateActivity(GameObject& go, bool parentActive) {
         }
     }
     if (go.activeInHierarchy_ != active) return;  // a callback flipped it back; it propagated
-    const std::vector<Transform*> children = go.transform_.children_;
-    for (Transform* child : children) PropagateActivity(child->gameObject(), active);
+    const std::size_t first = activityWalk_.size();
+    activityWalk_.insert(activityWalk_.end(), go.transform_.children_.begin(),
+                         go.transform_.children_.end());
+    const std::size_t end = activityWalk_.size();
+    for (std::size_t i = first; i < end; ++i)
+        PropagateActivity(activityWalk_[i]->gameObject(), active);
+    activityWalk_.resize(first);
 }
 
 void Scene::SetEnabledFromComponent(Component& c, bool enabled) {

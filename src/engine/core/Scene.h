@@ -89,6 +89,9 @@ private:
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Delayed> delayedDestroy_;
     std::vector<GameObject*> constructing_;
+    // The children PropagateActivity walks, copied because callbacks may reparent them; one
+    // stack for the whole recursion, so switching a pooled object on or off does not allocate.
+    std::vector<Transform*> activityWalk_;
     int constructionDepth_ = 0;
     bool listsDirty_ = false;
 };

@@ -35,6 +35,11 @@ const std::vector<ParticleSystem*>& ParticleSystem::All() {
 void ParticleSystem::Awake() {
     rng_ ^= static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);
     if (rng_ == 0) rng_ = 1;
+    // Room for the most particles alive at once, so that emitting in play does not allocate.
+    float peak = rateOverTime * startLifetime;
+    for (const Burst& b : bursts) peak += static_cast<float>(b.count);
+    particles_.reserve(static_cast<std::size_t>(
+        std::clamp(std::ceil(peak), 0.0f, static_cast<float>(std::max(maxParticles, 0)))));
     if (playOnAwake) Play();
 }
 
