@@ -157,7 +157,7 @@ public:
             driver_.Tap(game::PlayerDriver::SlotPoint(k % 3));
             engine::FrameLoop::StepFixed(1);
         }
-        engine::FrameLoop::StepFixed(30);  // groups settle on their cells
+        engine::FrameLoop::StepFixed(300);  // groups settle; the merge hint shows its first gesture
     }
 
     void PressFight() {
