@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/FrameLoop.h"
@@ -26,6 +27,7 @@
 #include "scene/UnitTemplates.h"
 #include "units/Unit.h"
 
+#include "Verdict.h"
 #include "engine/AllocationCounter.h"  // counts every heap allocation of the binary
 
 namespace {
@@ -166,4 +168,21 @@ BENCHMARK(BM_BattleFighting)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicr
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv, [](const bench::Figures& f) {
+        bench::Verdict("a hit: allocations", f.Counter("BM_Hit", "allocs_per_hit"), "", 1.0);
+        for (const char* n : {"25", "100", "400"}) {
+            const std::string run = std::string("BM_BattleFighting/") + n;
+            const std::string what =
+                std::string("steady fight ") + n + " a side: allocations per frame / hits";
+            bench::Verdict(
+                what.c_str(),
+                bench::Ratio(f.Counter(run, "allocs_per_frame"), f.Counter(run, "hits_per_frame")),
+                "", 1.0);
+        }
+        bench::Verdict("steady fight: cost per unit at 400 a side / at 25",
+                       bench::Ratio(f.Counter("BM_BattleFighting/400", "per_unit"),
+                                    f.Counter("BM_BattleFighting/25", "per_unit")),
+                       "x", 1.3);
+    });
+}

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/FrameLoop.h"
@@ -14,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 
+#include "Verdict.h"
 #include "engine/AllocationCounter.h"  // counts every heap allocation of the binary
 
 namespace {
@@ -133,6 +135,36 @@ void BM_RoutinesResumedEveryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutinesResumedEveryFrame);
 
+// Killing the tweens of one target and testing another, with N other tweens alive: by-target
+// calls follow the target's own tweens, so the cost stays flat from 100 to 10,000 alive.
+void BM_KillByTarget(benchmark::State& state) {
+    FrameLoop::Reset();
+    const std::vector<Transform*> objects = MakeObjects(static_cast<int>(state.range(0)));
+    for (Transform* tr : objects) Tweens::MoveX(*tr, 5, 1000);
+    FrameLoop::StepFixed(1);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        Transform& tr = *objects[k++ % objects.size()];
+        benchmark::DoNotOptimize(Tweens::Kill(&tr));
+        benchmark::DoNotOptimize(Tweens::IsTweening(objects[k % objects.size()]));
+        Tweens::MoveX(tr, 5, 1000);
+    }
+    FrameLoop::Reset();
+}
+BENCHMARK(BM_KillByTarget)->Arg(100)->Arg(kItems);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv, [](const bench::Figures& f) {
+        for (const char* run :
+             {"BM_FrameWithIdleObjects", "BM_TweensRunning", "BM_SequencedTweensRunning",
+              "BM_RoutinesWaiting", "BM_RoutinesResumedEveryFrame"}) {
+            const std::string what = std::string(run + 3) + ": allocations per frame";
+            bench::Verdict(what.c_str(), f.Counter(run, "allocs_per_frame"), "", 0);
+        }
+        bench::Verdict("tween kill and is-tweening by target: 10,000 alive / 100 alive",
+                       bench::Ratio(f.Time("BM_KillByTarget/10000"), f.Time("BM_KillByTarget/100")),
+                       "x", 1.5);
+    });
+}

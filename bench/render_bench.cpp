@@ -22,6 +22,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprites.h"
 
+#include "Verdict.h"
+
 namespace {
 
 using namespace engine;
@@ -138,4 +140,13 @@ BENCHMARK(BM_BattleFrame_Instanced)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv, [](const bench::Figures& f) {
+        bench::Verdict("render battle of 400: draw calls",
+                       f.Counter("BM_BattleFrame_Instanced", "draw_calls"), "", 30);
+        bench::Verdict("render battle of 400: build time instanced / unbatched",
+                       bench::Ratio(f.Counter("BM_BattleFrame_Instanced", "build_ms"),
+                                    f.Counter("BM_BattleFrame_Unbatched", "build_ms")),
+                       "x", 1.0);
+    });
+}
