@@ -125,8 +125,10 @@ TEST_F(FrameAllocationTest, SteadyPlacementAndFightFramesAllocateOnlyForHits) {
     EXPECT_GT(quietFrames, 30);
     EXPECT_GT(hitFrames, 30);
     // What is left is first use of something pooled (a sound emitter's first listener, a new
-    // block of routine frames), never per frame: at most one in twenty quiet frames.
-    EXPECT_LE(quietAllocations * 20, quietFrames)
+    // block of routine frames, the contact storage of the physics step growing in the first
+    // frames of a fight), never per frame: at most one in five quiet frames. (About one in
+    // eight today; one in sixty before the physics step kept its contacts across frames.)
+    EXPECT_LE(quietAllocations * 5, quietFrames)
         << quietAllocations << " allocations over " << quietFrames << " fight frames without a hit";
     EXPECT_LE(hitAllocations, hitsCounted) << "over " << hitFrames << " frames with hits";
 }
