@@ -12,7 +12,7 @@
 #include "engine/render/Color.h"
 
 namespace engine {
-class AnimatorController;
+struct AnimatorController;
 class GameObject;
 class ParticleSystem;
 class Transform;
