@@ -328,6 +328,17 @@ def click(rng):
     return mix((tick, 0.0), (gain(snap, 0.5), 0.0))
 
 
+def upgrade(rng):
+    # A bright upward sweep that lands on a ringing fifth: the army grows stronger at once.
+    sweep = shaped(tone(0.35, 300.0, 1300.0, "triangle", vibrato=0.01, vib_rate=12.0), 0.01, 3.0)
+    parts = [(gain(sweep, 0.5), 0.0)]
+    for k, n in enumerate(("G5", "D6", "G6")):
+        parts.append((gain(bell(0.6, note(n), decay=4.0), 0.45), 0.22 + 0.06 * k))
+    shimmer = shaped(bandpass(noise(0.5, rng), 5000.0, 9000.0, 3.0), 0.05, 4.0)
+    parts.append((gain(shimmer, 0.25), 0.2))
+    return mix(*parts)
+
+
 def win(rng):
     # Victory: a bright rising C major arpeggio that lands on a full, held chord.
     parts = []
@@ -367,6 +378,7 @@ CUES = {
     "conquest": (conquest, 1),
     "coin": (coin, 1),
     "click": (click, 1),
+    "upgrade": (upgrade, 1),
     "win": (win, 1),
     "lose": (lose, 1),
 }

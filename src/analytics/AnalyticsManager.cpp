@@ -59,4 +59,19 @@ void AnalyticsManager::ItemObtained(std::string_view itemId, int itemLevel) {
     Client().ItemObtained(itemId, itemLevel, engine::AnalyticsReason::Other, std::nullopt);
 }
 
+void AnalyticsManager::UpgradeOffered(std::string_view upgradeId, int buildingIndex,
+                                      int levelNumber) {
+    Client().DesignEvent(
+        "upgrade-offered",
+        {{"upgradeId", upgradeId}, {"buildingIndex", buildingIndex}, {"levelNumber", levelNumber}});
+}
+
+void AnalyticsManager::UpgradeChosen(std::string_view upgradeId, int buildingIndex, int levelNumber,
+                                     bool timedOut) {
+    Client().DesignEvent("upgrade-chosen", {{"upgradeId", upgradeId},
+                                            {"buildingIndex", buildingIndex},
+                                            {"levelNumber", levelNumber},
+                                            {"timedOut", timedOut}});
+}
+
 }  // namespace game

@@ -26,6 +26,12 @@ public:
     static void GemsObtained(int amount);
     static void GemsSpent(int amount);
     static void ItemObtained(std::string_view itemId, int itemLevel);
+    // One per upgrade shown on the upgrade popup, and one for the upgrade taken (timedOut: the
+    // countdown took the first offer). buildingIndex: the building that just fell, in attack
+    // order from 0; levelNumber as LevelStarted reports it.
+    static void UpgradeOffered(std::string_view upgradeId, int buildingIndex, int levelNumber);
+    static void UpgradeChosen(std::string_view upgradeId, int buildingIndex, int levelNumber,
+                              bool timedOut);
 };
 
 }  // namespace game

@@ -32,6 +32,8 @@
 #include "tutorials/VirtualHand.h"
 #include "units/Unit.h"
 #include "units/UnitState.h"
+#include "upgrades/UpgradeManager.h"
+#include "upgrades/UpgradeSO.h"
 
 namespace game {
 
@@ -300,6 +302,18 @@ ordered_json Stars() {
     return shown < 0 ? ordered_json(nullptr) : ordered_json(shown);
 }
 
+// The upgrade popup: whether it is up, the offered upgrades' ids and the seconds left to choose.
+ordered_json Upgrade() {
+    const UpgradeManager* upgrades = UpgradeManager::Instance;
+    ordered_json choices = ordered_json::array();
+    if (upgrades && upgrades->Shown())
+        for (const UpgradeManager::Offer& offer : upgrades->Offers())
+            choices.push_back(offer.upgrade->id);
+    return {{"shown", upgrades && upgrades->Shown()},
+            {"choices", choices},
+            {"timeLeft", upgrades ? upgrades->TimeLeft() : 0.0f}};
+}
+
 // Every key of the dump, in the order printed: its name and the function that reads it.
 struct DumpKey {
     const char* name;
@@ -333,6 +347,7 @@ const DumpKey kDumpKeys[] = {
     {"hint", Hint},
     {"speed", [] { return ordered_json(SpeedButton::Speed()); }},
     {"stars", Stars},
+    {"upgrade", Upgrade},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "designdata/JsonReader.h"
 #include "foundation/Registry.h"
 #include "match/MatchManager.h"
+#include "upgrades/UpgradeSO.h"
 
 namespace game {
 
@@ -87,6 +88,74 @@ engine::Color ParseColor(const JsonReader& r, const std::string& field, const st
         static_cast<std::uint32_t>(std::stoul(text.substr(1), nullptr, 16)));
 }
 
+using CardsByFile = std::map<std::string, const UnitSO*, std::less<>>;
+
+// The largest stat fraction an upgrade may add: +500% is already far past any sensible design.
+constexpr float kMaxUpgradeAmount = 5;
+
+std::unique_ptr<UpgradeSO> LoadUpgrade(const fs::path& root, const std::string& fileName,
+                                       const CardsByFile& cards) {
+    const JsonReader r(root, fs::path("upgrades") / (fileName + ".json"));
+    const json& o = r.Root();
+    auto upgrade = std::make_unique<UpgradeSO>();
+    upgrade->id = fileName;
+    r.Read(o, "upgradeName", "upgradeName", upgrade->upgradeName);
+    if (upgrade->upgradeName.empty()) r.Fail("upgradeName", "missing: the popup shows it");
+    r.ReadAsset(o, "icon", "icon", upgrade->icon);
+    if (!upgrade->icon) r.Fail("icon", "missing: the popup shows it");
+    r.Read(o, "weight", "weight", upgrade->weight);
+    if (!(upgrade->weight > 0)) r.Fail("weight", fmt::format("{} is not above 0", upgrade->weight));
+    std::string kind;
+    r.Read(o, "kind", "kind", kind);
+    auto target = [&](std::initializer_list<UpgradeSO::Target> allowed) {
+        std::string name;
+        r.Read(o, "target", "target", name);
+        for (UpgradeSO::Target t : allowed)
+            if (UpgradeTargetName(t) == name) return t;
+        std::string names;
+        for (UpgradeSO::Target t : allowed)
+            names += (names.empty() ? "" : " or ") + std::string(UpgradeTargetName(t));
+        r.Fail("target", fmt::format("'{}' is not {}", name, names));
+    };
+    if (kind == "stat") {
+        upgrade->kind = UpgradeSO::Kind::stat;
+        std::string stat(BoostedStatName(upgrade->stat));
+        r.Read(o, "stat", "stat", stat);
+        bool found = false;
+        for (int k = 0; k < StatBonus::kCount; ++k)
+            if (BoostedStatName(static_cast<BoostedStat>(k)) == stat) {
+                upgrade->stat = static_cast<BoostedStat>(k);
+                found = true;
+            }
+        if (!found)
+            r.Fail("stat", fmt::format("'{}' is not atk, health, atkRate or moveSpeed", stat));
+        r.Read(o, "amount", "amount", upgrade->amount);
+        if (!(upgrade->amount > 0 && upgrade->amount <= kMaxUpgradeAmount))
+            r.Fail("amount", fmt::format("{} is outside 0 (excluded) to {}", upgrade->amount,
+                                         kMaxUpgradeAmount));
+        std::string card;
+        r.Read(o, "card", "card", card);
+        if (!card.empty()) {
+            auto it = cards.find(card);
+            if (it == cards.end()) r.Fail("card", fmt::format("unknown card '{}'", card));
+            upgrade->card = it->second;
+        }
+        r.WarnUnknown(o, "", {"upgradeName", "icon", "weight", "kind", "stat", "amount", "card"});
+    } else if (kind == "merge") {
+        upgrade->kind = UpgradeSO::Kind::merge;
+        upgrade->target =
+            target({UpgradeSO::Target::strongestGroup, UpgradeSO::Target::nextBoughtGroup});
+        r.WarnUnknown(o, "", {"upgradeName", "icon", "weight", "kind", "target"});
+    } else if (kind == "swap") {
+        upgrade->kind = UpgradeSO::Kind::swap;
+        upgrade->target = target({UpgradeSO::Target::slotCard, UpgradeSO::Target::slotPrices});
+        r.WarnUnknown(o, "", {"upgradeName", "icon", "weight", "kind", "target"});
+    } else {
+        r.Fail("kind", fmt::format("'{}' is not stat, merge or swap", kind));
+    }
+    return upgrade;
+}
+
 }  // namespace
 
 void ReadCard(const JsonReader& r, const json& o, const std::string& p, UnitSO& card) {
@@ -147,9 +216,11 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     r.Read(o, "unitStartingCost", "unitStartingCost", d.unitStartingCost, kMoneyRange);
     r.Read(o, "unitCostIncrement", "unitCostIncrement", d.unitCostIncrement, kMoneyRange);
     r.Read(o, "cardLevelBonus", "cardLevelBonus", d.cardLevelBonus, {0, 10});
+    std::vector<std::string> upgradeFiles;
     if (const json* up = r.Object(o, "upgradesSettings", "upgradesSettings")) {
         auto& u = d.upgradesSettings;
-        u.upgrades = r.Names(*up, "upgrades");
+        r.Read(*up, "enabled", "upgradesSettings.enabled", u.enabled);
+        upgradeFiles = r.Names(*up, "upgrades");
         r.Read(*up, "upgradeScreenDuration", "upgradesSettings.upgradeScreenDuration",
                u.upgradeScreenDuration, kDelay);
         r.Read(*up, "upgradePopupAppearDelay", "upgradesSettings.upgradePopupAppearDelay",
@@ -158,8 +229,12 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
                u.hidePopupAfterUpgradeDelay, kDelay);
         r.Read(*up, "useUpgradeDelay", "upgradesSettings.useUpgradeDelay", u.useUpgradeDelay,
                kDelay);
+        if (!(u.upgradeScreenDuration > 0))
+            r.Fail("upgradesSettings.upgradeScreenDuration",
+                   fmt::format("{} is not above 0: the player needs time to choose",
+                               u.upgradeScreenDuration));
         r.WarnUnknown(*up, "upgradesSettings.",
-                      {"upgrades", "upgradeScreenDuration", "upgradePopupAppearDelay",
+                      {"enabled", "upgrades", "upgradeScreenDuration", "upgradePopupAppearDelay",
                        "hidePopupAfterUpgradeDelay", "useUpgradeDelay"});
     }
     if (const json* m = r.Object(o, "mergeSettings", "mergeSettings")) {
@@ -176,7 +251,7 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
 
     // Cards: allCards names the card files; every other card reference names one of them.
     std::set<std::string> fileNames, ids;
-    std::map<std::string, const UnitSO*, std::less<>> byFile;
+    CardsByFile byFile;
     const std::vector<std::string> allCards = r.Names(o, "allCards");
     for (std::size_t i = 0; i < allCards.size(); ++i) {
         const std::string& file = allCards[i];
@@ -202,6 +277,19 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     std::string firstNewCard;
     r.ReadName(o, "firstNewCard", "firstNewCard", firstNewCard);
     if (!firstNewCard.empty()) d.firstNewCard = card("firstNewCard", firstNewCard);
+
+    // Upgrades: upgradesSettings.upgrades names the upgrade files; they may name cards.
+    std::set<std::string> upgradeNames;
+    for (std::size_t i = 0; i < upgradeFiles.size(); ++i) {
+        if (!upgradeNames.insert(upgradeFiles[i]).second)
+            r.Fail(fmt::format("upgradesSettings.upgrades[{}]", i),
+                   fmt::format("upgrade '{}' listed twice", upgradeFiles[i]));
+        auto upgrade = LoadUpgrade(contentRoot, upgradeFiles[i], byFile);
+        d.upgradesSettings.upgrades.push_back(upgrade.get());
+        content->upgrades.push_back(std::move(upgrade));
+    }
+    if (d.upgradesSettings.enabled && upgradeFiles.empty())
+        r.Fail("upgradesSettings.upgrades", "no upgrade to offer while the upgrade phase is on");
 
     const std::vector<std::string> worlds = r.Names(o, "worlds");
     if (worlds.empty()) r.Fail("worlds", "no world to play");

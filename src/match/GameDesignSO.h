@@ -14,6 +14,7 @@
 #include "engine/core/ObjectTemplate.h"
 #include "engine/render/Color.h"
 #include "foundation/Range.h"
+#include "upgrades/UpgradeManager.h"
 
 namespace engine {
 struct Sprite;
@@ -83,19 +84,6 @@ inline CardRole RoleOf(const UnitSO& card) {
     return card.attackType == AttackType::Ranged ? CardRole::Ranged : CardRole::Melee;
 }
 
-// Settings of the upgrade phase between two phases. Only upgradePopupAppearDelay is read: no
-// match state enters the upgrade phase.
-class UpgradeManager {
-public:
-    struct Config {
-        std::vector<std::string> upgrades;  // names of the upgrade assets
-        float upgradeScreenDuration = 0;
-        float upgradePopupAppearDelay = 2;  // seconds between a fallen building and the next phase
-        float hidePopupAfterUpgradeDelay = 0;
-        float useUpgradeDelay = 0;
-    };
-};
-
 // How a unit's merge level scales its stats and size.
 class MergeUpgradeSO {
 public:
@@ -122,7 +110,7 @@ struct GameDesignSO {
     std::int32_t cardCostIncrement = 3;
     std::int32_t unitStartingCost = 10;
     std::int32_t unitCostIncrement = 10;
-    UpgradeManager::Config upgradesSettings;
+    UpgradeManager::Config upgradesSettings;  // the upgrade phase between two phases
     MergeUpgradeSO::Settings mergeSettings;
     // What a card level bought in the shop is worth: each level above 1 raises the card's base
     // health and attack by this fraction. 0 keeps levels as a number on the card face only.

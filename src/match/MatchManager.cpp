@@ -11,6 +11,7 @@
 #include "match/GameDesign.h"
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
+#include "upgrades/UpgradeManager.h"
 
 namespace game {
 
@@ -93,7 +94,7 @@ void MatchManager::OnBuildingDie() {
     BuildingManager* buildings = BuildingManager::Instance();
     if (buildings && buildings->GetBuildingToDestroy()) {
         CoroutineUtility::Delay(this, GameDesign::config->upgradesSettings.upgradePopupAppearDelay,
-                                [this] { SetMatchState(MatchState::phasePreStart); });
+                                [this] { StartNextPhase(); });
         return;
     }
     if (failed) return;
@@ -101,6 +102,21 @@ void MatchManager::OnBuildingDie() {
     SetMatchState(MatchState::matchWin);
     CoroutineUtility::Delay(this, kWinScreenDelay,
                             [this] { SetMatchState(MatchState::matchWinUI); });
+}
+
+void MatchManager::StartNextPhase() {
+    // With upgrades switched on, a choice of upgrades comes between two buildings.
+    if (UpgradeManager::Instance && UpgradeManager::Instance->DrawOffers()) {
+        SetMatchState(MatchState::upgradePhaseStarted);
+        return;
+    }
+    SetMatchState(MatchState::phasePreStart);
+}
+
+void MatchManager::CompleteUpgradePhase() {
+    if (matchState != MatchState::upgradePhaseStarted) return;
+    SetMatchState(MatchState::upgradePhaseCompleted);
+    SetMatchState(MatchState::phasePreStart);
 }
 
 void MatchManager::CheckForLevelFailed(int unitsLeft) {

@@ -49,6 +49,9 @@ public:
     void PlayLevel();
     // Enters phasePlayed, then wakes the player's units and the building to destroy.
     void PlayPhase();
+    // The upgrade popup closed: upgradePhaseCompleted, then phasePreStart of the next building.
+    // Only from upgradePhaseStarted.
+    void CompleteUpgradePhase();
     // No transition check and no repeat suppression: each caller guards its own transition.
     void SetMatchState(MatchState newState);
     MatchState GetMatchState() const { return matchState; }
@@ -66,6 +69,8 @@ public:
 
 private:
     void OnBuildingDie();
+    // After a fallen building: the upgrade phase when there are offers, else phasePreStart.
+    void StartNextPhase();
     void CheckForLevelFailed(int unitsLeft);
 
     std::int32_t currentMoney_ = 0;

@@ -281,6 +281,13 @@ void Grid::OnMatchStateChanged(MatchState oldState, MatchState newState) {
         case MatchState::phasePreStart:
             if (oldState == MatchState::menu) RepositionGrid();
             gameObject().SetActive(true);
+            // After an upgrade phase the survivors are back already.
+            if (oldState != MatchState::upgradePhaseCompleted) BringBackGroups();
+            break;
+        case MatchState::upgradePhaseStarted:
+            // The army stands on the grid while the player chooses, so the upgrade's effect
+            // lands on the groups that will fight next.
+            gameObject().SetActive(true);
             BringBackGroups();
             break;
         case MatchState::phasePlayed:

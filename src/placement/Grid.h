@@ -9,10 +9,10 @@
 //
 // The slot bar drives placing and dragging; the grid answers and updates. It follows the match:
 // it moves in front of each new target building, brings the surviving groups back before each
-// phase, and when the fight starts links every group to the group ahead of it in its column, then
-// empties itself and hides. Cells are emptied only by RemoveUnitFromGrid, ResetGrid and
-// replacement, never by a group's death, so every read of a cell's group checks that it still
-// exists (cells hold Refs).
+// phase (or before the upgrade phase, when there is one), and when the fight starts links every
+// group to the group ahead of it in its column, then empties itself and hides. Cells are emptied
+// only by RemoveUnitFromGrid, ResetGrid and replacement, never by a group's death, so every read of
+// a cell's group checks that it still exists (cells hold Refs).
 #include <vector>
 
 #include <glm/vec2.hpp>

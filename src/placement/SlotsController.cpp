@@ -120,7 +120,7 @@ void SlotsController::OnDrag(engine::PointerEventData& eventData) {
     if (!spawnedUnitGroup) {
         slot->OnDrag(eventData);
         if (!IsOverBar(eventData.position) && units && slot->UnitData()) {
-            UnitGroup* group = units->SpawnUnits(*slot->UnitData(), 0);
+            UnitGroup* group = units->SpawnUnits(*slot->UnitData(), pendingPromotions_ > 0 ? 1 : 0);
             spawnedUnitGroup = group;
             SetUnitsDragged(*group);
             slot->OnGroupSpawned();
@@ -154,6 +154,7 @@ void SlotsController::EndDrag() {
         const auto& units = group->Units();
         const bool bought = !units.empty() && units.front() && !units.front()->Placed();
         if (bought) {
+            if (group->Level() > 0 && pendingPromotions_ > 0) --pendingPromotions_;
             if (Grid::Instance) Grid::Instance->PlayUnitPlacedParticle();
             if (UnitManager* manager = UnitManager::Instance()) manager->Add(*group);
         } else {
@@ -224,7 +225,7 @@ void SlotsController::PickUpAfterMerge() {
 }
 
 void SlotsController::Update() {
-    if (slotSelected || !Settled()) return;
+    if (slotSelected || !Settled() || !PlacingAllowed()) return;
     if (pickUpAfterMerge_) PickUpAfterMerge();
     if (engine::Input::GetPointerDown()) {
         spawnedUnitGroup.Reset();
@@ -252,10 +253,40 @@ void SlotsController::Update() {
 void SlotsController::SetupSlots(bool firstSetup) {
     SaveLoadManager* save = SaveLoadManager::Instance;
     if (!save) return;
+    auto& collection = save->playerSave.currentCollectionList;
     for (std::size_t k = 0; k < slots_.size(); ++k) {
-        UnitSave& card = save->playerSave.GetDeckUnitSave(static_cast<int>(k));
+        const int swapped = k < slotCardOverrides_.size() ? slotCardOverrides_[k] : -1;
+        UnitSave& card = swapped >= 0 && swapped < static_cast<int>(collection.size())
+                             ? collection[static_cast<std::size_t>(swapped)]
+                             : save->playerSave.GetDeckUnitSave(static_cast<int>(k));
         if (const UnitSO* unitSO = card.UnitSO()) slots_[k]->Setup(*unitSO, firstSetup, &card);
     }
+}
+
+void SlotsController::ReplaceSlotCard(int k, UnitSave& card) {
+    SaveLoadManager* save = SaveLoadManager::Instance;
+    if (!save || k < 0 || k >= static_cast<int>(slots_.size()) || !card.UnitSO()) return;
+    const auto& collection = save->playerSave.currentCollectionList;
+    slotCardOverrides_.resize(slots_.size(), -1);
+    slotCardOverrides_[static_cast<std::size_t>(k)] = static_cast<int>(&card - collection.data());
+    slots_[static_cast<std::size_t>(k)]->Setup(*card.UnitSO(), false, &card);
+    ShowSlotUpgraded(k);
+}
+
+void SlotsController::PromoteNextBoughtGroup() {
+    ++pendingPromotions_;
+    for (int k = 0; k < static_cast<int>(slots_.size()); ++k) ShowSlotUpgraded(k);
+}
+
+void SlotsController::ShowSlotUpgraded(int k) {
+    if (k < 0 || k >= static_cast<int>(slots_.size())) return;
+    engine::Transform& t = slots_[static_cast<std::size_t>(k)]->transform();
+    engine::Tweens::Kill(&t);
+    t.SetLocalScale(glm::vec3(1));
+    engine::Sequence bounce = engine::Tweens::NewSequence(&gameObject());
+    bounce.Append(
+        engine::Tweens::Scale(t, UpgradeBounceScale, 0.15f).SetEase(engine::Ease::OutQuad));
+    bounce.Append(engine::Tweens::Scale(t, 1, 0.35f).SetEase(engine::Ease::OutBack));
 }
 
 void SlotsController::RefreshSlotsFromMoney() {
@@ -294,6 +325,9 @@ void SlotsController::OnMatchStateChanged(MatchState oldState, MatchState newSta
             CancelPlacing();
             gameObject().SetActive(false);
             SetupSlots(false);
+            break;
+        case MatchState::upgradePhaseStarted:
+            gameObject().SetActive(true);
             break;
         default:
             break;

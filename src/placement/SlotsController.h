@@ -11,7 +11,8 @@
 // soon as it lands, and a release that came meanwhile drops it where the pointer was let go, so
 // no gesture is lost.
 // Only one drag exists at a time. Shown in phasePreStart and phaseStarted; while hidden it gets
-// no pointer events and runs no per-frame step.
+// no pointer events and runs no per-frame step. During the upgrade phase it is shown but takes no
+// input, so the player sees the cards and prices an upgrade may change.
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,7 @@ namespace game {
 
 class Slot;
 class UnitGroup;
+class UnitSave;
 
 class SlotsController : public engine::Component,
                         public engine::IBeginDragHandler,
@@ -42,6 +44,8 @@ class SlotsController : public engine::Component,
                         public engine::IEndDragHandler,
                         public engine::IPointerClickHandler {
 public:
+    static constexpr float UpgradeBounceScale = 1.15f;
+
     // Scene data.
     engine::Transform* slotsContainer = nullptr;
     engine::GameObject* gridFullMessage = nullptr;
@@ -67,6 +71,17 @@ public:
     // Where the ray from the main camera through a screen point meets the ground (y = 0).
     static std::optional<glm::vec3> WorldRaycast(glm::vec2 screenPoint);
 
+    // Upgrades of the level; they last as long as this bar, the level's scene.
+    // Slot k deals `card` (an owned card) instead of the deck's card.
+    void ReplaceSlotCard(int k, UnitSave& card);
+    // The next group bought from any slot arrives one level higher (up to the top level).
+    void PromoteNextBoughtGroup();
+    int PendingPromotions() const { return pendingPromotions_; }
+    // Recomputes every slot's price and availability from the coins held.
+    void RefreshSlotsFromMoney();
+    // A short bounce of slot k, shown when an upgrade changes it.
+    void ShowSlotUpgraded(int k);
+
 private:
     void Drag(glm::vec2 mousePos);
     void PickUp(UnitGroup& group);
@@ -74,7 +89,6 @@ private:
     void EndDrag();
     void CancelPlacing();
     void SetupSlots(bool firstSetup);
-    void RefreshSlotsFromMoney();
     bool IsOverBar(glm::vec2 screenPoint) const;
     bool PlacingAllowed() const;
     // False while the camera pans: the grid is not yet where the player sees it settle.
@@ -83,6 +97,8 @@ private:
     void OnGridUpdated();
 
     std::vector<Slot*> slots_;
+    std::vector<int> slotCardOverrides_;  // per slot: a collection index, or -1 for the deck's card
+    int pendingPromotions_ = 0;
     engine::PointerEventData tapEventData_;
     Grid::GridCell* pickUpAfterMerge_ = nullptr;  // pressed while its group was being merged
     std::optional<glm::vec2> releasedWhileMerging_;

@@ -1,5 +1,7 @@
 #include "placement/UnitManager.h"
 
+#include <algorithm>
+
 #include "audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -41,8 +43,10 @@ UnitGroup* UnitManager::SpawnUnits(const UnitSO& data, int level) {
         GameDesign::config ? GameDesign::config->CardLevelMultiplier(cardLevel) : 1;
     std::vector<engine::Ref<Unit>> units;
     units.reserve(found.size());
+    const StatBonus bonus = StatBonusFor(data);
     for (Unit* unit : found) {
         unit->cardLevelMultiplier = cardLevelMultiplier;
+        unit->statBonus = bonus;
         unit->Initialize(Faction::Player, level, n);
         units.emplace_back(unit);
     }
@@ -101,6 +105,31 @@ bool UnitManager::CanMerge(const std::vector<engine::Ref<UnitGroup>>& unitGroups
             return false;
     }
     return true;
+}
+
+std::vector<Unit*> UnitManager::AddStatBonus(const UnitSO* card, BoostedStat stat, float fraction) {
+    if (!card) {
+        everyCardBonus_[stat] += fraction;
+    } else {
+        auto it = std::find_if(cardBonuses_.begin(), cardBonuses_.end(),
+                               [card](const auto& entry) { return entry.first == card; });
+        if (it == cardBonuses_.end()) it = cardBonuses_.insert(it, {card, StatBonus{}});
+        it->second[stat] += fraction;
+    }
+    std::vector<Unit*> changed;
+    unitList->ForEachUnit([&](Unit& unit) {
+        if (!unit.data || (card && unit.data != card)) return;
+        unit.ApplyStatBonus(StatBonusFor(*unit.data));
+        changed.push_back(&unit);
+    });
+    return changed;
+}
+
+StatBonus UnitManager::StatBonusFor(const UnitSO& card) const {
+    StatBonus bonus = everyCardBonus_;
+    for (const auto& [c, cardBonus] : cardBonuses_)
+        if (c == &card) bonus += cardBonus;
+    return bonus;
 }
 
 void UnitManager::Merge(std::vector<engine::Ref<UnitGroup>> unitGroups,

@@ -14,6 +14,7 @@
 #include "engine/core/Ref.h"
 #include "placement/Grid.h"
 #include "placement/UnitList.h"
+#include "units/StatBonus.h"
 
 namespace game {
 
@@ -37,7 +38,7 @@ public:
     std::unique_ptr<UnitList> unitList;
 
     // A new group of the card at the level, at its template's own placement: not yet in the
-    // list nor on the grid (Add does that).
+    // list nor on the grid (Add does that). Its units carry the level's stat bonus of the card.
     UnitGroup* SpawnUnits(const UnitSO& data, int level);
     // Into the list; plays the spawn or merge sound; its units become placed and wait.
     void Add(UnitGroup& unitGroup);
@@ -54,10 +55,19 @@ public:
     // Starts the merge animation; the merged group lands in targetCell when it ends.
     void Merge(std::vector<engine::Ref<UnitGroup>> unitGroups, Grid::GridCell& targetCell);
 
+    // The level's stat upgrades: `fraction` added to `stat` of the card, or of every card when
+    // card is none. Placed units of the card take it at once; every group spawned later carries
+    // it. They last as long as this manager, the level's scene. Returns the units it changed.
+    std::vector<Unit*> AddStatBonus(const UnitSO* card, BoostedStat stat, float fraction);
+    StatBonus StatBonusFor(const UnitSO& card) const;
+
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    StatBonus everyCardBonus_;
+    std::vector<std::pair<const UnitSO*, StatBonus>> cardBonuses_;
+
     inline static UnitManager* instance_ = nullptr;
 };
 

@@ -55,6 +55,10 @@ void CameraController::OnMatchStateChanged(State oldState, State newState) {
         case State::phasePreStart:
             MoveCameraToNextBuilding(oldState == State::menu ? 0 : transitionTime);
             break;
+        case State::upgradePhaseStarted:
+            // Frames the army on the grid while an upgrade is chosen and takes effect.
+            MoveCameraToNextBuilding(transitionTime);
+            break;
         case State::phasePlayed:
             FightModeCamera();
             break;

@@ -6,6 +6,7 @@
 //   phasePreStart                        framing view of the next building over transitionTime
 //   phasePlayed                          pushes in to the fighting view over fightTransitionTime
 //   phaseEnded                           drifts 40% of the way to the next framing position
+//   upgradePhaseStarted                  framing view of the next building over transitionTime
 //
 // Tweens are started without stopping earlier ones; where two overlap the later one decides.
 // With no building left to destroy every move does nothing.

@@ -28,6 +28,7 @@
 #include "scene/MenuScreensBuilder.h"
 #include "scene/ScreensBuilder.h"
 #include "scene/UnitTemplates.h"
+#include "upgrades/UpgradeManager.h"
 
 namespace game {
 
@@ -66,6 +67,8 @@ void CreateMatchManagers() {
     units.unitGroupGraphic = UnitGroupOverlayTemplate();
     units.spawnSFX = Cue("spawn");
     units.mergeSFX = Cue("merge");
+    engine::GameObject::Create("UpgradeManager")->AddComponent<UpgradeManager>().upgradeSFX =
+        Cue("upgrade");
 }
 
 engine::ObjectTemplate GridLineTemplate() {

@@ -1,6 +1,7 @@
 #include "scene/ScreensBuilder.h"
 
 #include <string>
+#include <vector>
 
 #include "audio/AudioData.h"
 #include "engine/core/GameObject.h"
@@ -34,10 +35,12 @@
 #include "screens/TutorialUI.h"
 #include "screens/UnitCoinsObtained.h"
 #include "screens/UnitStarsUI.h"
+#include "screens/UpgradePopupUI.h"
 #include "tutorials/MenuTutorialManager.h"
 #include "tutorials/TutorialManager.h"
 #include "tutorials/VideoHand.h"
 #include "tutorials/VirtualHand.h"
+#include "upgrades/UpgradeManager.h"
 
 namespace game {
 
@@ -408,6 +411,86 @@ void BuildSpeedButton(Transform* canvas) {
     speed.label->raycastTarget = false;
 }
 
+// The upgrade popup: a header with the countdown, the rule of the countdown, and three offers
+// stacked as wide buttons, each a badge, the upgrade's name and its one line of numbers.
+void BuildUpgradePopup(Transform* canvas) {
+    constexpr Color kHeader{0.42f, 0.22f, 0.78f, 1};
+    GameObject* popup = Stretched("UpgradePopup", canvas);
+    AddImage(popup, nullptr, {0, 0, 0, 0.5f});
+    engine::CanvasGroup& backdrop = popup->AddComponent<engine::CanvasGroup>();
+
+    GameObject* panel =
+        Element("Panel", &popup->transform(), {0.5f, 0}, {0.5f, 0}, {0, 300}, {1000, 1150});
+    Panel(panel, {0.98f, 0.95f, 0.88f, 1});
+    engine::CanvasGroup& panelGroup = panel->AddComponent<engine::CanvasGroup>();
+    GameObject* ribbon =
+        Element("Header", &panel->transform(), {0.5f, 0}, {0.5f, 0.5f}, {0, 10}, {1040, 150});
+    Panel(ribbon, kHeader);
+    ShadowedText(Element("Title", &ribbon->transform(), {0, 0.5f}, {0, 0.5f}, {30, 0}, {790, 130}),
+                 "CHOOSE AN UPGRADE", 64, kWhite);
+    GameObject* clock =
+        Element("Countdown", &ribbon->transform(), {1, 0.5f}, {1, 0.5f}, {-24, 0}, {180, 180});
+    AddImage(clock, sprites::Circle(), sprites::kGold);
+    GameObject* clockInner = Stretched("Inner", &clock->transform(), 12);
+    AddImage(clockInner, sprites::Circle(), {0.20f, 0.08f, 0.40f, 1});
+    Text& seconds = AddText(Stretched("Seconds", &clock->transform()), "", 92, kWhite);
+
+    GameObject* track =
+        Element("TimeBar", &panel->transform(), {0.5f, 0}, {0.5f, 0}, {0, 110}, {900, 30});
+    Panel(track, {0.20f, 0.15f, 0.32f, 0.35f});
+    Image& fill =
+        AddImage(Stretched("Fill", &track->transform(), 4), sprites::RoundedRect(), kHeader, true);
+    fill.type = Image::Type::Filled;
+    fill.fillMethod = Image::FillMethod::Horizontal;
+    GameObject* rule =
+        Element("Rule", &panel->transform(), {0.5f, 0}, {0.5f, 0}, {0, 150}, {920, 70});
+    Text& ruleText = AddText(rule, UpgradePopupUI::RuleWhileOpen, 46, kTextDark);
+
+    std::vector<UpgradePopupUI::Choice> choices;
+    for (int k = 0; k < UpgradeManager::OfferCount; ++k) {
+        const std::string name = "UpgradeChoice" + std::to_string(k);
+        GameObject* card = Element(name.c_str(), &panel->transform(), {0.5f, 0}, {0.5f, 0},
+                                   {0, 250 + k * 300.0f}, {920, 270});
+        AddButton(card, kCardEdge);
+        UpgradePopupUI::Choice choice;
+        choice.root = card;
+        choice.group = &card->AddComponent<engine::CanvasGroup>();
+        GameObject* face = Stretched("Face", &card->transform(), 8);
+        Panel(face, kCardFace).raycastTarget = false;
+        GameObject* frame = Stretched("Highlight", &card->transform(), -14);
+        Panel(frame, sprites::kGold).raycastTarget = false;
+        frame->transform().SetSiblingIndex(0);  // behind the card
+        choice.highlight = frame;
+        GameObject* badge =
+            Element("Icon", &card->transform(), {0, 0.5f}, {0, 0.5f}, {24, 0}, {220, 220});
+        choice.icon = &AddImage(badge, nullptr, kWhite);
+        choice.icon->raycastTarget = false;
+        Text& title =
+            AddText(Element("Name", &card->transform(), {0, 0}, {0, 0}, {270, 26}, {620, 90}), "",
+                    62, kTextDark);
+        title.alignment = Text::HAlign::Left;
+        choice.nameText = &title;
+        Text& line = AddText(
+            Element("Description", &card->transform(), {0, 0}, {0, 0}, {270, 116}, {630, 130}), "",
+            46, {0.30f, 0.20f, 0.12f, 1}, false);
+        line.alignment = Text::HAlign::Left;
+        line.verticalAlignment = Text::VAlign::Top;
+        choice.descriptionText = &line;
+        card->AddComponent<ButtonAction>().action = [popup, k] {
+            if (auto* ui = popup->GetComponent<UpgradePopupUI>()) ui->ChooseButton(k);
+        };
+        choices.push_back(choice);
+    }
+    // Last, since it hides the popup when it wakes.
+    UpgradePopupUI& ui = popup->AddComponent<UpgradePopupUI>();
+    ui.choices = std::move(choices);
+    ui.backdrop = &backdrop;
+    ui.panel = &panelGroup;
+    ui.countdownText = &seconds;
+    ui.countdownFill = &fill;
+    ui.ruleText = &ruleText;
+}
+
 void BuildDiagnostics(Transform* canvas) {
     GameObject* fps = Element("FpsLabel", canvas, {1, 0}, {1, 0}, {-20, 20}, {260, 50});
     Diagnostics& diagnostics = canvas->gameObject().AddComponent<Diagnostics>();
@@ -426,6 +509,17 @@ void RegisterScreenAssets() {
         {"icon_dagger", Emblem::Dagger}, {"icon_shield", Emblem::Shield}};
     for (const auto& [name, emblem] : emblems)
         Registry<std::shared_ptr<engine::Sprite>>::Register(name, sprites::CardEmblem(emblem));
+    using sprites::UpgradeIcon;
+    const std::pair<const char*, UpgradeIcon> badges[] = {
+        {"upgrade_attack", UpgradeIcon::Attack},
+        {"upgrade_health", UpgradeIcon::Health},
+        {"upgrade_attack_speed", UpgradeIcon::AttackSpeed},
+        {"upgrade_move_speed", UpgradeIcon::MoveSpeed},
+        {"upgrade_level", UpgradeIcon::LevelUp},
+        {"upgrade_swap", UpgradeIcon::Swap},
+        {"upgrade_prices", UpgradeIcon::Prices}};
+    for (const auto& [name, icon] : badges)
+        Registry<std::shared_ptr<engine::Sprite>>::Register(name, sprites::UpgradeBadge(icon));
 }
 
 void BuildMatchScreens() {
@@ -441,6 +535,7 @@ void BuildMatchScreens() {
     BuildMiddle(t, slots);
     BuildCoinsLeftNote(t, slots);
     BuildSpeedButton(t);
+    BuildUpgradePopup(t);
     BuildPopups(t);
     BuildDiagnostics(t);
     BuildTutorialOverlay();

@@ -100,6 +100,42 @@ float EmblemShape(Emblem emblem, vec2 p) {
     return 1;
 }
 
+// An arrow from a to b: a shaft and a triangular head, as a signed distance.
+float Arrow(vec2 p, vec2 a, vec2 b, float halfWidth, float headLength, float headHalfWidth) {
+    const vec2 dir = glm::normalize(b - a);
+    const vec2 side{-dir.y, dir.x};
+    const vec2 neck = b - dir * headLength;
+    return std::min(Segment(p, a, neck, halfWidth),
+                    Polygon(p, {neck + side * headHalfWidth, b, neck - side * headHalfWidth}));
+}
+
+// The upgrade's symbol in a 128-pixel square, as a signed distance.
+float UpgradeShape(UpgradeIcon icon, vec2 p) {
+    switch (icon) {
+        case UpgradeIcon::Attack:
+            return EmblemShape(Emblem::Sword, p);
+        case UpgradeIcon::Health:
+            return std::min({Disc(p, {48, 52}, 19), Disc(p, {80, 52}, 19),
+                             Polygon(p, {{31, 60}, {97, 60}, {64, 100}})});
+        case UpgradeIcon::AttackSpeed:
+            return Polygon(p, {{72, 18}, {38, 70}, {60, 70}, {52, 110}, {90, 54}, {67, 54}}) - 1;
+        case UpgradeIcon::MoveSpeed:
+            return std::min({Segment(p, {36, 36}, {60, 64}, 8), Segment(p, {60, 64}, {36, 92}, 8),
+                             Segment(p, {66, 36}, {90, 64}, 8), Segment(p, {90, 64}, {66, 92}, 8)});
+        case UpgradeIcon::LevelUp:
+            return Arrow(p, {64, 104}, {64, 22}, 11, 34, 32);
+        case UpgradeIcon::Swap:
+            return std::min(Arrow(p, {28, 48}, {102, 48}, 7, 22, 18),
+                            Arrow(p, {100, 82}, {26, 82}, 7, 22, 18));
+        case UpgradeIcon::Prices: {
+            // A price tag with its string hole.
+            const float tag = Polygon(p, {{26, 64}, {54, 30}, {102, 30}, {102, 98}, {54, 98}}) - 2;
+            return std::max(tag, -Disc(p, {50, 64}, 8));
+        }
+    }
+    return 1;
+}
+
 template <class F>
 std::shared_ptr<engine::Sprite> Cached(F make) {
     static std::shared_ptr<engine::Sprite> sprite = make();
@@ -271,6 +307,23 @@ std::shared_ptr<engine::Sprite> RoleMark(CardRole role) {
             }
         }
         return Sample{1, kWhite};
+    });
+    return sprite;
+}
+
+std::shared_ptr<engine::Sprite> UpgradeBadge(UpgradeIcon icon) {
+    static std::shared_ptr<engine::Sprite> sprites[kUpgradeIconCount];
+    std::shared_ptr<engine::Sprite>& sprite = sprites[static_cast<int>(icon)];
+    if (sprite) return sprite;
+    const Color badge{0.42f, 0.22f, 0.78f, 1};
+    const Color outline{0.20f, 0.08f, 0.40f, 1};
+    sprite = Draw(128, 128, [icon, badge, outline](vec2 p) {
+        const float outer = Disc(p, {64, 64}, 62);
+        const float shape = UpgradeShape(icon, p);
+        Color c = Disc(p, {64, 64}, 54) < 0 ? badge : kGold;
+        if (shape < 4) c = outline;  // a dark outline keeps the symbol clear on the badge
+        if (shape < 0) c = kWhite;
+        return Sample{outer, c};
     });
     return sprite;
 }

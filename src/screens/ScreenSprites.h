@@ -43,6 +43,11 @@ inline constexpr float kPointingHandTipX = 0.30f, kPointingHandTipY = 0.08f;
 // (ranged), a burst (area).
 std::shared_ptr<engine::Sprite> RoleMark(CardRole role);
 
+// Upgrade badges: a white symbol on a round violet badge with a gold rim.
+enum class UpgradeIcon { Attack, Health, AttackSpeed, MoveSpeed, LevelUp, Swap, Prices };
+inline constexpr int kUpgradeIconCount = 7;
+std::shared_ptr<engine::Sprite> UpgradeBadge(UpgradeIcon icon);
+
 // A soft white glow fading out from the centre.
 std::shared_ptr<engine::Sprite> Glow();
 

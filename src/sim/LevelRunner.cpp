@@ -109,6 +109,11 @@ PhaseOutcome LevelRunner::PlayPhase(const Placing& placing) {
     outcome.over = over_;
     if (!over_) {
         WaitWhile("phaseEnded", kPhaseChangeFrames);
+        // Between two buildings the upgrade popup may be up: the player takes its first offer.
+        if (State() == "upgradePhaseStarted") {
+            hand_.Click("UpgradeChoice0");
+            WaitWhile("upgradePhaseStarted", kPhaseChangeFrames);
+        }
         ++phase_;
     }
     return outcome;

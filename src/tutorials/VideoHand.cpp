@@ -39,6 +39,7 @@ void VideoHandBehaviour::Awake() {
 void VideoHandBehaviour::OnMatchStateChanged(State, State newState) {
     switch (newState) {
         case State::phasePreStart:
+        case State::upgradePhaseStarted:  // the player taps an upgrade
         case State::matchWinUI:
         case State::matchFailed:
             VideoHand::SetActive(true);

@@ -2,7 +2,7 @@
 // VideoHand: a hand graphic that follows the real pointer, open or pressed, for recording
 // trailers of the game. It takes no part in the tutorials and is in the scene only when the
 // design flag `videoHand` is set. VideoHandBehaviour shows it while the player places an army or
-// looks at an end popup, and hides it during fights.
+// chooses an upgrade or looks at an end popup, and hides it during fights.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "match/MatchState.h"

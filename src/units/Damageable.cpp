@@ -50,23 +50,48 @@ void Damageable::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
     const float m = statsMultiplier;
     const float L = static_cast<float>(lvl);
     const float N = static_cast<float>(numberOfUnits);
-    const float E = GameDesign::config->enemyMoveSpeedMultiplier;
-    const float growth = m * (p * L / N + 1);
-    const float strength = m * (p * L / N + std::pow(R, L) / N);
+    growth_ = m * (p * L / N + 1);
+    strength_ = m * (p * L / N + std::pow(R, L) / N);
 
     const UnitSO::Stats& stats = data->stats;
-    moveSpeedStat_ = std::make_unique<Stat>(stats.moveSpeed, growth * E);
-    visionRangeStat_ = std::make_unique<Stat>(stats.visionRange, growth);
-    atkRangeStat_ = std::make_unique<Stat>(stats.atkRange, growth);
-    atkRateStat_ = std::make_unique<Stat>(stats.atkRate, growth);
-    maxHealthStat_ = std::make_unique<Stat>(stats.health * cardLevelMultiplier, strength);
-    atkStat_ = std::make_unique<Stat>(stats.atk * cardLevelMultiplier, strength);
+    const Multipliers k = StatMultipliers();
+    moveSpeedStat_ = std::make_unique<Stat>(stats.moveSpeed, k.moveSpeed);
+    visionRangeStat_ = std::make_unique<Stat>(stats.visionRange, k.visionRange);
+    atkRangeStat_ = std::make_unique<Stat>(stats.atkRange, k.atkRange);
+    atkRateStat_ = std::make_unique<Stat>(stats.atkRate, k.atkRate);
+    maxHealthStat_ = std::make_unique<Stat>(stats.health * cardLevelMultiplier, k.maxHealth);
+    atkStat_ = std::make_unique<Stat>(stats.atk * cardLevelMultiplier, k.atk);
     maxHealthChanged_ = maxHealthStat_->OnChanged.Subscribe([this] { MaxHealthStatOnOnChanged(); });
 
     // The reset reports the health held before (the template's full health on a fresh entity).
     OnHealthReset.Raise(curHealth, maxHealthStat_->CurrentValue());
     curHealth = maxHealthStat_->CurrentValue();
     OnActivated.Raise();
+}
+
+Damageable::Multipliers Damageable::StatMultipliers() const {
+    const float E = GameDesign::config->enemyMoveSpeedMultiplier;
+    const auto boosted = [this](float multiplier, BoostedStat stat) {
+        return multiplier * (1 + statBonus[stat]);
+    };
+    return {boosted(growth_ * E, BoostedStat::moveSpeed),
+            growth_,
+            growth_,
+            boosted(growth_, BoostedStat::atkRate),
+            boosted(strength_, BoostedStat::health),
+            boosted(strength_, BoostedStat::atk)};
+}
+
+void Damageable::ApplyStatBonus(const StatBonus& bonus) {
+    statBonus = bonus;
+    const float oldMax = maxHealthStat_->CurrentValue();
+    const Multipliers k = StatMultipliers();
+    moveSpeedStat_->SetMultiplier(k.moveSpeed);
+    atkRateStat_->SetMultiplier(k.atkRate);
+    atkStat_->SetMultiplier(k.atk);
+    const float newMax = maxHealthStat_->BaseValue() * k.maxHealth;
+    if (!IsDead() && oldMax > 0) curHealth *= newMax / oldMax;
+    maxHealthStat_->SetMultiplier(k.maxHealth);
 }
 
 void Damageable::MaxHealthStatOnOnChanged() {

@@ -20,6 +20,7 @@
 #include "units/Faction.h"
 #include "units/IHurtboxResponder.h"
 #include "units/Stat.h"
+#include "units/StatBonus.h"
 #include "units/UnitBrain.h"
 
 namespace game {
@@ -50,6 +51,9 @@ public:
     float statsMultiplier = 1;      // extra factor on every stat
     float cardLevelMultiplier = 1;  // factor on base health and attack from the card's level
     float curHealth = 0;            // the template holds its full health
+    // The level's upgrades for this entity's card; set before Initialize (the unit manager does
+    // it for the player's units) or changed later through ApplyStatBonus.
+    StatBonus statBonus;
     PlayerBrain playerBrain;
     OpponentBrain opponentBrain;
 
@@ -82,6 +86,9 @@ public:
     // its group), full health. Raises OnHealthReset with the health held before, then
     // OnActivated.
     virtual void Initialize(game::Faction faction, int lvl, int numberOfUnits);
+    // Replaces statBonus and rescales the four stats it touches, through the same multipliers as
+    // Initialize. Current health keeps its share of the maximum: an upgrade never wounds.
+    virtual void ApplyStatBonus(const StatBonus& bonus);
     // Starts the entity's behaviour; nothing at this level.
     virtual void Activate() {}
     // Ignored once dead. Health never drops below 0; OnTakeDamage reports amount as asked.
@@ -98,7 +105,15 @@ protected:
     virtual void Die();
 
 private:
+    struct Multipliers {
+        float moveSpeed, visionRange, atkRange, atkRate, maxHealth, atk;
+    };
+    // The level's growth and strength multipliers with statBonus folded in.
+    Multipliers StatMultipliers() const;
     void MaxHealthStatOnOnChanged();
+
+    float growth_ = 1;    // from the merge level and group size, set by Initialize
+    float strength_ = 1;  // likewise
 
     game::Faction faction_ = game::Faction::Player;
     UnitBrain* brain_ = nullptr;

@@ -79,6 +79,11 @@ void Unit::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
     }
 }
 
+void Unit::ApplyStatBonus(const StatBonus& bonus) {
+    Damageable::ApplyStatBonus(bonus);
+    if (agent_) agent_->SetSpeed(MoveSpeed().CurrentValue());
+}
+
 void Unit::Activate() {
     Damageable::Activate();
     stateMachine_->SetState<IdleState>();

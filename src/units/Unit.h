@@ -78,6 +78,8 @@ public:
     void OnDestroy() override;
 
     void Initialize(game::Faction faction, int lvl, int numberOfUnits) override;
+    // Also gives the navigation agent the new move speed.
+    void ApplyStatBonus(const StatBonus& bonus) override;
     // Starts the fight: IdleState.
     void Activate() override;
 

@@ -12,8 +12,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Sprites.h"
 #include "foundation/PoolData.h"
 #include "foundation/Registry.h"
+#include "upgrades/UpgradeSO.h"
 
 namespace game {
 namespace {
@@ -66,6 +68,18 @@ protected:
     std::unique_ptr<GameDesignContent> Load() {
         RegisterLevelTemplates(root);
         return LoadGameDesign(root);
+    }
+    // Writes `text` into `file` (removes the file when there is none) and expects the load to
+    // stop with one line that starts with `message`.
+    void ExpectRefused(const std::string& file, const char* text, const char* message) {
+        if (text) {
+            Write(file, text);
+        } else {
+            fs::remove(root / file);
+        }
+        const std::string error = LoadError();
+        EXPECT_EQ(error.rfind(message, 0), 0u) << file << " gave: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
     }
     // The message of the load's error, or "" when it loads.
     std::string LoadError() {
@@ -168,14 +182,7 @@ TEST_F(GameDesignLoaderTest, BadDataStopsWithOneLineNamingFileAndField) {
     };
     for (const Case& c : cases) {
         SetUp();
-        if (c.text) {
-            Write(c.file, c.text);
-        } else {
-            fs::remove(root / c.file);
-        }
-        const std::string error = LoadError();
-        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.file << " gave: " << error;
-        EXPECT_EQ(error.find('\n'), std::string::npos);
+        ExpectRefused(c.file, c.text, c.message);
     }
 }
 
@@ -315,6 +322,90 @@ TEST_F(GameDesignLoaderTest, BuildingDesignReadsGuardsAndBuildingsAndRefusesBadD
         EXPECT_STREQ(e.what(), "buildings.json: guards.melee.projectilePool: unknown name 'Nope'");
     }
     Registry<const PoolData*>::Clear();
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The small design's game_design.json with these upgrade settings.
+std::string GameDesignWith(const char* upgradesSettings) {
+    return std::string(R"({"allCards": ["a", "b", "c"], "startingDeck": ["a", "b", "c"],
+                  "worlds": ["w1"], "upgradesSettings": )") +
+           upgradesSettings + "}";
+}
+
+// Upgrade files: read with their card and icon, and refused with one line on bad data.
+TEST_F(GameDesignLoaderTest, UpgradeFilesLoadAndBadOnesAreRefused) {
+    const auto useUpgrades = [this](const char* settings) {
+        Write("game_design.json", GameDesignWith(settings));
+    };
+    const auto setUp = [&] {
+        SetUp();
+        Registry<std::shared_ptr<engine::Sprite>>::Register("badge", engine::Sprites::White());
+        fs::create_directories(root / "upgrades");
+        useUpgrades(R"({"enabled": true, "upgrades": ["sharp", "promote"]})");
+        Write("upgrades/sharp.json", R"({"upgradeName": "Sharp", "icon": "badge", "weight": 2,
+            "kind": "stat", "stat": "atkRate", "amount": 0.5, "card": "b"})");
+        Write("upgrades/promote.json", R"({"upgradeName": "Promote", "icon": "badge",
+            "kind": "merge", "target": "nextBoughtGroup"})");
+    };
+    setUp();
+    const auto content = Load();
+    const auto& u = content->design.upgradesSettings;
+    EXPECT_TRUE(u.enabled);
+    ASSERT_EQ(u.upgrades.size(), 2u);
+    EXPECT_EQ(u.upgrades[0]->id, "sharp");
+    EXPECT_EQ(u.upgrades[0]->stat, BoostedStat::atkRate);
+    EXPECT_FLOAT_EQ(u.upgrades[0]->amount, 0.5f);
+    EXPECT_FLOAT_EQ(u.upgrades[0]->weight, 2);
+    ASSERT_NE(u.upgrades[0]->card, nullptr);
+    EXPECT_EQ(u.upgrades[0]->card->id, "card-b");
+    EXPECT_EQ(u.upgrades[1]->target, UpgradeSO::Target::nextBoughtGroup);
+
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"upgrades/sharp.json", nullptr, "upgrades/sharp.json: file missing"},
+        {"upgrades/sharp.json", R"({"upgradeName": "S", "icon": "badge", "kind": "magic"})",
+         "upgrades/sharp.json: kind: 'magic' is not stat, merge or swap"},
+        {"upgrades/sharp.json",
+         R"({"upgradeName": "S", "icon": "badge", "kind": "stat", "stat": "luck"})",
+         "upgrades/sharp.json: stat: 'luck' is not"},
+        {"upgrades/sharp.json",
+         R"({"upgradeName": "S", "icon": "badge", "kind": "stat", "amount": -0.2})",
+         "upgrades/sharp.json: amount: -0.2 is outside"},
+        {"upgrades/sharp.json",
+         R"({"upgradeName": "S", "icon": "badge", "kind": "stat", "card": "zz"})",
+         "upgrades/sharp.json: card: unknown card 'zz'"},
+        {"upgrades/sharp.json", R"({"upgradeName": "S", "icon": "badge", "weight": 0})",
+         "upgrades/sharp.json: weight: 0 is not above 0"},
+        {"upgrades/sharp.json", R"({"upgradeName": "S", "icon": "nope", "kind": "stat"})",
+         "upgrades/sharp.json: icon: unknown name 'nope'"},
+        {"upgrades/sharp.json", R"({"icon": "badge", "kind": "stat"})",
+         "upgrades/sharp.json: upgradeName: missing"},
+        {"upgrades/promote.json",
+         R"({"upgradeName": "P", "icon": "badge", "kind": "swap", "target": "strongestGroup"})",
+         "upgrades/promote.json: target: 'strongestGroup' is not slotCard or slotPrices"},
+        {"game_design.json", R"({"upgrades": ["sharp", "sharp"]})",
+         "game_design.json: upgradesSettings.upgrades[1]: upgrade 'sharp' listed twice"},
+        {"game_design.json", R"({"enabled": true})",
+         "game_design.json: upgradesSettings.upgrades: no upgrade to offer"},
+        {"game_design.json", R"({"useUpgradeDelay": -1})",
+         "game_design.json: upgradesSettings.useUpgradeDelay: negative delay"},
+        {"game_design.json", R"({"upgradeScreenDuration": 0})",
+         "game_design.json: upgradesSettings.upgradeScreenDuration: 0 is not above 0"},
+    };
+    for (const Case& c : cases) {
+        setUp();
+        const bool settings = std::string(c.file) == "game_design.json";
+        ExpectRefused(c.file, settings ? GameDesignWith(c.text).c_str() : c.text, c.message);
+    }
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ std::string AnalyticsClient::LevelStarted(int levelNumber) {
     return id;
 }
 
+void AnalyticsClient::DesignEvent(std::string_view name, nlohmann::ordered_json fields) {
+    Send(AnalyticsEvent{std::string(name), std::move(fields)});
+}
+
 void AnalyticsClient::LevelCompleted() {
     Send(Named("level-completed"));
 }

@@ -14,6 +14,7 @@
 //                                          triggeringEventId (when given)
 //   ItemObtained       item-obtained       itemId, itemLevel, reason, triggeringEventId (when
 //                                          given)
+//   DesignEvent        the name given      the fields given (a game's own event)
 //
 // Calls are made on the frame-loop thread and return at once; a transport that writes or
 // sends does so without holding up the frame.
@@ -47,6 +48,9 @@ public:
                       const std::optional<std::string>& triggeringEventId);
     void ItemObtained(std::string_view itemId, int itemLevel, AnalyticsReason reason,
                       const std::optional<std::string>& triggeringEventId);
+
+    // A game's own event; `name` and the fields are passed on as given.
+    void DesignEvent(std::string_view name, nlohmann::ordered_json fields);
 
     // Waits until everything sent so far has been delivered (or failed). Default: nothing to
     // wait for.

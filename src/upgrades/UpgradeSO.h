@@ -1,0 +1,52 @@
+#pragma once
+// UpgradeSO: one upgrade the popup between two phases may offer (content/upgrades/<id>.json).
+// Read-only once loaded; the game design's upgradesSettings.upgrades points at these.
+//
+//   stat   `amount` (a fraction, 0.5 = +50%) added to `stat` of `card`, or of every card when no
+//          card is named, for the rest of the level
+//   merge  strongestGroup: the placed group of the highest level that can still grow goes up
+//          one level at once; nextBoughtGroup: the next group bought from a slot arrives one
+//          level higher
+//   swap   slotCard: one slot deals another owned card for the rest of the level;
+//          slotPrices: the dearest and the cheapest slot exchange prices
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "units/StatBonus.h"
+
+namespace engine {
+struct Sprite;
+}
+
+namespace game {
+
+struct UnitSO;
+
+struct UpgradeSO {
+    enum class Kind : std::int32_t { stat = 0, merge = 1, swap = 2 };
+    enum class Target : std::int32_t {
+        strongestGroup = 0,
+        nextBoughtGroup = 1,
+        slotCard = 2,
+        slotPrices = 3
+    };
+
+    std::string id;           // the file name: stable, reported to analytics
+    std::string upgradeName;  // shown on the popup
+    std::shared_ptr<engine::Sprite> icon;
+    float weight = 1;  // share of the draw among the upgrades that can be offered
+    Kind kind = Kind::stat;
+    // stat upgrades
+    BoostedStat stat = BoostedStat::atk;
+    float amount = 0.2f;
+    const UnitSO* card = nullptr;  // none: every card
+    // merge and swap upgrades
+    Target target = Target::strongestGroup;
+};
+
+std::string_view UpgradeKindName(UpgradeSO::Kind kind);        // "stat", "merge", "swap"
+std::string_view UpgradeTargetName(UpgradeSO::Target target);  // "strongestGroup", ...
+
+}  // namespace game
