@@ -397,7 +397,7 @@ TEST_F(GameDesignLoaderTest, UpgradeFilesLoadAndBadOnesAreRefused) {
         {"game_design.json", R"({"enabled": true})",
          "game_design.json: upgradesSettings.upgrades: no upgrade to offer"},
         {"game_design.json", R"({"useUpgradeDelay": -1})",
-         "game_design.json: upgradesSettings.useUpgradeDelay: negative delay"},
+         "game_design.json: upgradesSettings.useUpgradeDelay: -1 is below 0"},
         {"game_design.json", R"({"upgradeScreenDuration": 0})",
          "game_design.json: upgradesSettings.upgradeScreenDuration: 0 is not above 0"},
     };
