@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -22,9 +23,8 @@
 #include "foundation/PoolData.h"
 #include "foundation/PoolManager.h"
 #include "foundation/Registry.h"
-#include "match/BuildingManager.h"
-#include "match/GameDesign.h"
 #include "scene/UnitTemplates.h"
+#include "units/BuildingManager.h"
 #include "units/Unit.h"
 
 #include "Verdict.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "designdata/ContentPaths.h"
+#include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,10 +24,9 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
 #include "foundation/PoolManager.h"
-#include "match/BuildingManager.h"
-#include "match/GameDesign.h"
 #include "scene/GameScene.h"
 #include "scene/UnitTemplates.h"
+#include "units/BuildingManager.h"
 #include "units/Unit.h"
 
 #include "Verdict.h"

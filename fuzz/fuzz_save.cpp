@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/Log.h"
-#include "match/GameDesign.h"
 #include "progress/PlayerSave.h"
 #include "progress/SaveFile.h"
 #include "progress/SaveLoadManager.h"

@@ -6,6 +6,7 @@
 
 #include "artwork/BlobShadow.h"
 #include "artwork/MeshPart.h"
+#include "artwork/ScreenSprites.h"
 #include "audio/AudioData.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
@@ -14,7 +15,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "foundation/Registry.h"
 #include "presentation/BuildingGraphics.h"
-#include "screens/ScreenSprites.h"
 
 namespace game {
 

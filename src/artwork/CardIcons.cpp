@@ -15,6 +15,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "designdata/GameDesignLoader.h"
+#include "designdata/GameDesignSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -24,7 +25,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
-#include "match/GameDesignSO.h"
 #include "units/UnitGraphics.h"
 #include "units/UnitNumber.h"
 

@@ -7,13 +7,12 @@
 
 #include "audio/AudioManager.h"
 #include "audio/GameSettings.h"
+#include "battlestats/BattleStats.h"
+#include "designdata/UpgradeSO.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
-#include "match/BattleStats.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
 #include "match/MatchManager.h"
 #include "placement/Grid.h"
 #include "placement/Slot.h"
@@ -28,12 +27,13 @@
 #include "screens/NewCardAnimationUI.h"
 #include "screens/ProgBarElementUI.h"
 #include "screens/SpeedButton.h"
-#include "screens/TutorialUI.h"
+#include "tutorials/TutorialUI.h"
 #include "tutorials/VirtualHand.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "units/Unit.h"
 #include "units/UnitState.h"
 #include "upgrades/UpgradeManager.h"
-#include "upgrades/UpgradeSO.h"
 
 namespace game {
 

@@ -4,7 +4,6 @@
 
 #include "designdata/GameDesignLoader.h"
 #include "designdata/JsonReader.h"
-#include "units/UnitNumber.h"
 
 namespace game {
 
@@ -43,9 +42,9 @@ BuildingDesign::Kind ReadKind(const JsonReader& r, const json& o, const std::str
         r.Read(o, key, p + key, *value, {0, 50});
     }
     r.Read(o, "guardLevel", p + "guardLevel", kind.guardLevel);
-    if (kind.guardLevel < 0 || kind.guardLevel >= UnitNumber::kLevels)
-        r.Fail(p + "guardLevel", fmt::format("{} is not a merge level (0 to {})", kind.guardLevel,
-                                             UnitNumber::kLevels - 1));
+    if (kind.guardLevel < 0 || kind.guardLevel >= kMergeLevels)
+        r.Fail(p + "guardLevel",
+               fmt::format("{} is not a merge level (0 to {})", kind.guardLevel, kMergeLevels - 1));
     r.WarnUnknown(o, p,
                   {"name", "health", "width", "height", "depth", "meleeGuards", "archerGuards",
                    "guardLevel"});

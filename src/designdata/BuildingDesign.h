@@ -17,7 +17,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "match/GameDesignSO.h"
+#include "designdata/GameDesignSO.h"
 
 namespace game {
 

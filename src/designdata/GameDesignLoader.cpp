@@ -4,9 +4,8 @@
 #include <set>
 
 #include "designdata/JsonReader.h"
+#include "designdata/UpgradeSO.h"
 #include "foundation/Registry.h"
-#include "match/MatchManager.h"
-#include "upgrades/UpgradeSO.h"
 
 namespace game {
 
@@ -295,9 +294,9 @@ std::unique_ptr<GameDesignContent> LoadGameDesign(const fs::path& contentRoot) {
     if (worlds.empty()) r.Fail("worlds", "no world to play");
     for (const std::string& world : worlds) d.worlds.push_back(LoadWorld(contentRoot, world));
     // A new player's collection is the starting deck, and the slot bar deals its first three.
-    if (deck.size() < MatchManager::kSlotCount)
-        r.Fail("startingDeck", fmt::format("names {} card(s); a new player needs {}", deck.size(),
-                                           MatchManager::kSlotCount));
+    if (deck.size() < kSlotCount)
+        r.Fail("startingDeck",
+               fmt::format("names {} card(s); a new player needs {}", deck.size(), kSlotCount));
 
     r.WarnUnknown(o, "",
                   {"tutorial", "videoHand", "debugShowFPS", "startingCurrency",

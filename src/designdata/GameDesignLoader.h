@@ -23,8 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "match/GameDesignSO.h"
-#include "upgrades/UpgradeSO.h"
+#include "designdata/GameDesignSO.h"
+#include "designdata/UpgradeSO.h"
 
 namespace game {
 

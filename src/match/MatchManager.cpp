@@ -1,16 +1,16 @@
 #include "match/MatchManager.h"
 
 #include "analytics/AnalyticsManager.h"
+#include "designdata/GameDesign.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "foundation/CoroutineUtility.h"
 #include "foundation/Saturating.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
-#include "match/GameDesign.h"
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "upgrades/UpgradeManager.h"
 
 namespace game {

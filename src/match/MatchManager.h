@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "designdata/GameDesignSO.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "match/MatchState.h"
@@ -19,7 +20,7 @@ class MatchManager : public engine::Component {
 public:
     using MatchState = game::MatchState;
     static constexpr int kStateCount = kMatchStateCount;
-    static constexpr int kSlotCount = 3;
+    static constexpr int kSlotCount = game::kSlotCount;
 
     // The component of the current scene; set in Awake, cleared when it is destroyed.
     inline static MatchManager* Instance = nullptr;

@@ -16,10 +16,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "foundation/StaticMath.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "units/Unit.h"
 #include "units/states/WaitState.h"
 

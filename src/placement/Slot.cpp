@@ -1,11 +1,11 @@
 #include "placement/Slot.h"
 
+#include "designdata/GameDesignSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "match/GameDesignSO.h"
 #include "match/MatchManager.h"
-#include "screens/CardGraphics.h"
+#include "placement/CardGraphics.h"
 
 namespace game {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "audio/HapticFeedback.h"
+#include "designdata/GameDesignSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -14,14 +15,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/CoroutineUtility.h"
-#include "match/GameDesignSO.h"
+#include "placement/CardGraphics.h"
 #include "placement/Grid.h"
 #include "placement/Slot.h"
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
 #include "presentation/CameraController.h"
 #include "progress/SaveLoadManager.h"
-#include "screens/CardGraphics.h"
 #include "units/Unit.h"
 #include "units/states/DraggedState.h"
 #include "units/states/WaitState.h"

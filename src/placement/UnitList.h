@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "designdata/GameDesignSO.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "match/GameDesignSO.h"
 #include "placement/Grid.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "audio/AudioManager.h"
+#include "designdata/GameDesign.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "placement/UnitGroup.h"
 #include "progress/SaveLoadManager.h"

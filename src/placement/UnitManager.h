@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "designdata/StatBonus.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Ref.h"
 #include "placement/Grid.h"
 #include "placement/UnitList.h"
-#include "units/StatBonus.h"
 
 namespace game {
 

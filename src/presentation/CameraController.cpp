@@ -3,9 +3,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
 #include "match/MatchManager.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "units/Damageable.h"
 
 namespace game {

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "analytics/AnalyticsManager.h"
+#include "designdata/GameDesign.h"
 #include "engine/core/Log.h"
 #include "foundation/Saturating.h"
-#include "match/GameDesign.h"
 #include "progress/SaveJson.h"
 
 namespace game {

@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/File.h"
-#include "match/GameDesign.h"
 #include "progress/Cryptor.h"
 #include "progress/SaveFile.h"
 

@@ -1,7 +1,7 @@
 #include "progress/UnitSave.h"
 
+#include "designdata/GameDesign.h"
 #include "engine/core/Log.h"
-#include "match/GameDesign.h"
 #include "progress/SaveJson.h"
 
 namespace game {

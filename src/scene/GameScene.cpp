@@ -6,7 +6,9 @@
 
 #include "artwork/CardIcons.h"
 #include "artwork/WorldDressing.h"
+#include "battlestats/BattleStats.h"
 #include "designdata/ContentPaths.h"
+#include "designdata/GameDesign.h"
 #include "designdata/GameDesignLoader.h"
 #include "designdata/LevelTemplates.h"
 #include "engine/core/GameObject.h"
@@ -16,9 +18,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "foundation/PoolManager.h"
 #include "foundation/Registry.h"
-#include "match/BattleStats.h"
-#include "match/BuildingManager.h"
-#include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "placement/Grid.h"
 #include "placement/UnitManager.h"
@@ -28,6 +27,7 @@
 #include "scene/MenuScreensBuilder.h"
 #include "scene/ScreensBuilder.h"
 #include "scene/UnitTemplates.h"
+#include "units/BuildingManager.h"
 #include "upgrades/UpgradeManager.h"
 
 namespace game {

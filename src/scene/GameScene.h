@@ -5,7 +5,7 @@
 // Start-up order: RegisterContent (templates, then level templates from levels.json), then the
 // game design from the data folder (ContentRoot), then the scene. Bad data stops start-up with
 // engine::Error (one line naming the file and the field).
-#include "match/GameDesignSO.h"
+#include "designdata/GameDesignSO.h"
 
 namespace game {
 

@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "artwork/ScreenSprites.h"
 #include "audio/GameSettings.h"
+#include "designdata/GameDesignSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/ui/Button.h"
@@ -14,17 +16,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprites.h"
 #include "engine/ui/Text.h"
-#include "match/GameDesignSO.h"
+#include "placement/CardGraphics.h"
 #include "scene/UiElements.h"
 #include "screens/ButtonAction.h"
-#include "screens/CardGraphics.h"
 #include "screens/FormationCard.h"
 #include "screens/FormationController.h"
 #include "screens/MainMenuUI.h"
 #include "screens/NewCardAnimationUI.h"
 #include "screens/ProgBarElementUI.h"
 #include "screens/PulseAnimation.h"
-#include "screens/ScreenSprites.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "scene/UiElements.h"
 
+#include "artwork/ScreenSprites.h"
 #include "audio/AudioData.h"
 #include "audio/ButtonSoundPlayer.h"
 #include "engine/core/GameObject.h"
@@ -10,8 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/Registry.h"
-#include "screens/CardGraphics.h"
-#include "screens/ScreenSprites.h"
+#include "placement/CardGraphics.h"
 
 namespace game::ui {
 

@@ -8,6 +8,7 @@
 
 #include "artwork/BlobShadow.h"
 #include "artwork/UnitLooks.h"
+#include "designdata/GameDesign.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -24,7 +25,6 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/PoolData.h"
 #include "foundation/Registry.h"
-#include "match/GameDesign.h"
 #include "presentation/Billboard.h"
 #include "units/AreaOfEffect.h"
 #include "units/DamageFlash.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "battlestats/BattleStats.h"
+#include "designdata/GameDesignSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "match/BattleStats.h"
-#include "match/GameDesignSO.h"
 
 namespace game {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "battlestats/BattleStats.h"
+#include "designdata/GameDesign.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "match/BattleStats.h"
-#include "match/GameDesign.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
+#include "placement/CardGraphics.h"
 #include "progress/UnitSave.h"
-#include "screens/CardGraphics.h"
 #include "screens/FormationController.h"
 
 namespace game {

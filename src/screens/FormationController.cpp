@@ -6,13 +6,13 @@
 
 #include <glm/geometric.hpp>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/CoroutineUtility.h"
-#include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "progress/SaveLoadManager.h"
 #include "screens/FormationCard.h"

@@ -2,8 +2,8 @@
 
 #include "match/MatchManager.h"
 
+#include "designdata/GameDesign.h"
 #include "engine/ui/Text.h"
-#include "match/GameDesign.h"
 #include "progress/SaveLoadManager.h"
 
 namespace game {

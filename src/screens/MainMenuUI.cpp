@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "analytics/AnalyticsManager.h"
+#include "designdata/GameDesign.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "progress/SaveLoadManager.h"
 #include "screens/FormationController.h"

@@ -3,14 +3,14 @@
 #include <fmt/format.h>
 
 #include "analytics/AnalyticsManager.h"
+#include "designdata/GameDesign.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "match/GameDesign.h"
+#include "placement/CardGraphics.h"
 #include "progress/SaveLoadManager.h"
-#include "screens/CardGraphics.h"
 
 namespace game {
 

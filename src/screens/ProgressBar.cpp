@@ -9,8 +9,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/StaticMath.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "units/Damageable.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "screens/UnitStarsUI.h"
 
+#include "designdata/GameDesignSO.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "match/GameDesignSO.h"
 #include "placement/UnitGroup.h"
 
 namespace game {

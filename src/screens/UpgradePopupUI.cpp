@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "designdata/GameDesign.h"
+#include "designdata/UpgradeSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -11,9 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
-#include "match/GameDesign.h"
 #include "upgrades/UpgradeManager.h"
-#include "upgrades/UpgradeSO.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "match/GameDesign.h"
-#include "match/GameDesignSO.h"
+#include "designdata/GameDesign.h"
+#include "designdata/GameDesignSO.h"
 
 namespace game::sim {
 

@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "battlestats/BattleStats.h"
+#include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "match/BattleStats.h"
-#include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "progress/SaveLoadManager.h"
 #include "scene/GameScene.h"

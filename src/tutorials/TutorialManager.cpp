@@ -2,17 +2,17 @@
 
 #include "match/MatchManager.h"
 
+#include "designdata/GameDesign.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "foundation/CoroutineUtility.h"
-#include "match/GameDesign.h"
 #include "placement/Grid.h"
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
-#include "screens/TutorialUI.h"
+#include "tutorials/TutorialUI.h"
 #include "tutorials/VirtualHand.h"
 
 namespace game {

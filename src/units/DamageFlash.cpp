@@ -1,6 +1,6 @@
 #include "units/DamageFlash.h"
 
-#include "match/GameDesign.h"
+#include "designdata/GameDesign.h"
 #include "units/Damageable.h"
 #include "units/PropertyBlockManager.h"
 #include "units/UnitGraphics.h"

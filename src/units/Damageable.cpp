@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/Log.h"
-#include "match/GameDesign.h"
 #include "units/AreaOfEffect.h"
 #include "units/FactionLayers.h"
 #include "units/Hitbox.h"

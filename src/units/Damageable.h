@@ -13,14 +13,14 @@
 // it killed, OnDie and the static OnDamageableDie.
 #include <memory>
 
+#include "designdata/GameDesignSO.h"
+#include "designdata/StatBonus.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "match/GameDesignSO.h"
 #include "units/Faction.h"
 #include "units/IHurtboxResponder.h"
 #include "units/Stat.h"
-#include "units/StatBonus.h"
 #include "units/UnitBrain.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "units/GameUtil.h"
 #include "units/Unit.h"
 

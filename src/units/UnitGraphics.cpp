@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
-#include "match/GameDesign.h"
 #include "units/Damageable.h"
 #include "units/PropertyBlockManager.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "designdata/GameDesignSO.h"
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
-#include "match/GameDesignSO.h"
 #include "units/Faction.h"
 
 namespace engine {

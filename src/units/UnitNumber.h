@@ -3,6 +3,7 @@
 // keeps only the arrangement of the group's level, so the group's units are the ones in it.
 #include <array>
 
+#include "designdata/GameDesignSO.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ namespace game {
 
 class UnitNumber : public engine::Component {
 public:
-    static constexpr int kLevels = 3;
+    static constexpr int kLevels = kMergeLevels;
     // Entry i holds the units of the group at level i. Stored with the template.
     std::array<engine::GameObject*, kLevels> arrangements{};
 

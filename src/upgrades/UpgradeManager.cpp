@@ -7,25 +7,25 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "audio/AudioManager.h"
+#include "designdata/GameDesign.h"
+#include "designdata/UpgradeSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
-#include "match/GameDesign.h"
 #include "placement/Grid.h"
 #include "placement/Slot.h"
 #include "placement/SlotsController.h"
 #include "placement/UnitGroup.h"
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "units/Unit.h"
 #include "units/UnitGraphics.h"
 #include "units/UnitVFX.h"
-#include "upgrades/UpgradeSO.h"
 
 namespace game {
 
@@ -107,32 +107,6 @@ void ShowUpgradeOn(Unit& unit) {
 }
 
 }  // namespace
-
-std::string_view UpgradeKindName(UpgradeSO::Kind kind) {
-    switch (kind) {
-        case UpgradeSO::Kind::stat:
-            return "stat";
-        case UpgradeSO::Kind::merge:
-            return "merge";
-        case UpgradeSO::Kind::swap:
-            return "swap";
-    }
-    return "";
-}
-
-std::string_view UpgradeTargetName(UpgradeSO::Target target) {
-    switch (target) {
-        case UpgradeSO::Target::strongestGroup:
-            return "strongestGroup";
-        case UpgradeSO::Target::nextBoughtGroup:
-            return "nextBoughtGroup";
-        case UpgradeSO::Target::slotCard:
-            return "slotCard";
-        case UpgradeSO::Target::slotPrices:
-            return "slotPrices";
-    }
-    return "";
-}
 
 void UpgradeManager::Awake() {
     Instance = this;

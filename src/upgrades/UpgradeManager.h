@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "designdata/UpgradeSO.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -22,19 +23,11 @@ namespace game {
 
 class AudioData;
 struct UnitSO;
-struct UpgradeSO;
 
 class UpgradeManager : public engine::Component {
 public:
-    struct Config {
-        // Off in a new record, so the match flow goes straight from one phase to the next.
-        bool enabled = false;
-        std::vector<const UpgradeSO*> upgrades;  // the pool of the draw
-        float upgradeScreenDuration = 10;        // seconds to choose before the first is taken
-        float upgradePopupAppearDelay = 2;  // seconds between a fallen building and the next phase
-        float hidePopupAfterUpgradeDelay = 1.2f;  // seconds from the effect to the popup closing
-        float useUpgradeDelay = 0.4f;             // seconds from the choice to the effect
-    };
+    // The phase's settings, read from the game design (designdata/UpgradeSO.h).
+    using Config = UpgradesSettings;
 
     // One upgrade on the popup, with what it will act on, decided when drawn.
     struct Offer {

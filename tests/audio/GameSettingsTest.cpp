@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "artwork/ScreenSprites.h"
 #include "audio/AudioManager.h"
 #include "audio/GameSettings.h"
 #include "audio/HapticFeedback.h"
@@ -13,7 +14,6 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/ui/Image.h"
 #include "screens/MenuFixture.h"
-#include "screens/ScreenSprites.h"
 
 namespace game::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include "designdata/BuildingDesign.h"
 #include "designdata/GameDesignLoader.h"
 #include "designdata/LevelTemplates.h"
+#include "designdata/UpgradeSO.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Sprites.h"
 #include "foundation/PoolData.h"
 #include "foundation/Registry.h"
-#include "upgrades/UpgradeSO.h"
 
 namespace game {
 namespace {

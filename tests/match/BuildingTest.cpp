@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "foundation/PoolManager.h"
 #include "foundation/Registry.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
-#include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "scene/BuildingTemplates.h"
 #include "scene/UnitTemplates.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "units/Unit.h"
 #include "units/UnitStateMachine.h"
 #include "units/states/MovingToTargetState.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "match/DefeatHint.h"
+#include "battlestats/DefeatHint.h"
 
 namespace {
 

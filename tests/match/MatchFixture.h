@@ -19,6 +19,7 @@
 #include "automation/ScriptRunner.h"
 #include "automation/StateDump.h"
 #include "designdata/ContentPaths.h"
+#include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -27,9 +28,6 @@
 #include "engine/core/Time.h"
 #include "engine/io/DataFolder.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
-#include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "placement/Grid.h"
 #include "placement/Slot.h"
@@ -38,6 +36,8 @@
 #include "placement/UnitManager.h"
 #include "progress/SaveLoadManager.h"
 #include "scene/GameScene.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "units/Unit.h"
 
 namespace game::testing {

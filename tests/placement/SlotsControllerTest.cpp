@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "artwork/ScreenSprites.h"
 #include "engine/haptics/HapticBackend.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/render/SpriteRenderer.h"
@@ -7,9 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "match/MatchFixture.h"
-#include "screens/CardGraphics.h"
+#include "placement/CardGraphics.h"
 #include "screens/CoinsLeftNote.h"
-#include "screens/ScreenSprites.h"
 
 namespace game::testing {
 namespace {

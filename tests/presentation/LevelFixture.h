@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
-#include "match/GameDesign.h"
 #include "match/MatchManager.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "units/Unit.h"
 
 class LevelFixture : public ::testing::Test {

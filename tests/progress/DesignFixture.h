@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "match/GameDesign.h"
+#include "designdata/GameDesign.h"
 
 struct TestDesign {
     std::vector<std::unique_ptr<game::UnitSO>> cards;

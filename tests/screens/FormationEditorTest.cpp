@@ -3,8 +3,8 @@
 #include <set>
 
 #include "engine/ui/Text.h"
+#include "placement/CardGraphics.h"
 #include "placement/UnitGroup.h"
-#include "screens/CardGraphics.h"
 #include "screens/MenuFixture.h"
 #include "units/Unit.h"
 

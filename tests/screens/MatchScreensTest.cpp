@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "match/GameDesign.h"
 #include "match/MatchManager.h"
 #include "screens/EndMatchUI.h"
 #include "screens/PlayStageButton.h"

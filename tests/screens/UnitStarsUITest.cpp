@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "match/GameDesign.h"
 #include "placement/UnitGroup.h"
 #include "screens/UnitStarsUI.h"
 #include "units/Unit.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "match/BattleStats.h"
-#include "match/Building.h"
-#include "match/BuildingManager.h"
+#include "battlestats/BattleStats.h"
 #include "sim/SceneHand.h"
 #include "sim/SimFixture.h"
 #include "sim/Simulation.h"
 #include "sim/Tactics.h"
+#include "units/Building.h"
+#include "units/BuildingManager.h"
 #include "units/Unit.h"
 
 namespace game::sim {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -16,9 +17,8 @@
 #include "foundation/PoolData.h"
 #include "foundation/PoolManager.h"
 #include "foundation/Registry.h"
-#include "match/BuildingManager.h"
-#include "match/GameDesign.h"
 #include "scene/UnitTemplates.h"
+#include "units/BuildingManager.h"
 #include "units/Unit.h"
 #include "units/UnitStateMachine.h"
 #include "units/states/AttackingState.h"
@@ -98,7 +98,7 @@ protected:
 };
 
 #include "engine/physics/BoxCollider.h"
-#include "match/Building.h"
+#include "units/Building.h"
 #include "units/Hurtbox.h"
 
 // A building without guards: a box of walls that takes hits and never moves.

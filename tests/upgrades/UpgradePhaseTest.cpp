@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "designdata/UpgradeSO.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/ui/Text.h"
 #include "match/MatchFixture.h"
 #include "screens/UpgradePopupUI.h"
 #include "upgrades/UpgradeManager.h"
-#include "upgrades/UpgradeSO.h"
 
 namespace game::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "match/Building.h"
+#include "units/Building.h"
 #include "units/GameUtil.h"
 #include "units/Unit.h"
 #include "units/UnitFsm.h"

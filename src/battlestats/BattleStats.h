@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "battlestats/DefeatHint.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "match/DefeatHint.h"
 #include "match/MatchState.h"
 
 namespace game {

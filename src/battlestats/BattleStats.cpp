@@ -1,4 +1,4 @@
-#include "match/BattleStats.h"
+#include "battlestats/BattleStats.h"
 
 #include "match/MatchManager.h"
 

@@ -1,7 +1,7 @@
-#include "match/Building.h"
+#include "units/Building.h"
 
 #include "engine/core/GameObject.h"
-#include "match/BuildingManager.h"
+#include "units/BuildingManager.h"
 #include "units/GameUtil.h"
 #include "units/Unit.h"
 

@@ -1,4 +1,4 @@
-#include "screens/TutorialUI.h"
+#include "tutorials/TutorialUI.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"

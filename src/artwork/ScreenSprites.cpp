@@ -1,4 +1,4 @@
-#include "screens/ScreenSprites.h"
+#include "artwork/ScreenSprites.h"
 
 #include <algorithm>
 #include <cmath>

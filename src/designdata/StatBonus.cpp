@@ -1,4 +1,4 @@
-#include "units/StatBonus.h"
+#include "designdata/StatBonus.h"
 
 namespace game {
 

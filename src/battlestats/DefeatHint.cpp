@@ -1,4 +1,4 @@
-#include "match/DefeatHint.h"
+#include "battlestats/DefeatHint.h"
 
 #include <fmt/format.h>
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "designdata/UpgradeSO.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/render/Color.h"
 #include "foundation/Range.h"
-#include "upgrades/UpgradeManager.h"
 
 namespace engine {
 struct Sprite;
@@ -84,6 +84,11 @@ inline CardRole RoleOf(const UnitSO& card) {
     return card.attackType == AttackType::Ranged ? CardRole::Ranged : CardRole::Melee;
 }
 
+// Cards dealt to the slot bar at once; the starting deck holds at least this many.
+inline constexpr int kSlotCount = 3;
+// Merge levels of a unit group (0 to 2): one arrangement of units each.
+inline constexpr int kMergeLevels = 3;
+
 // How a unit's merge level scales its stats and size.
 class MergeUpgradeSO {
 public:
@@ -110,7 +115,7 @@ struct GameDesignSO {
     std::int32_t cardCostIncrement = 3;
     std::int32_t unitStartingCost = 10;
     std::int32_t unitCostIncrement = 10;
-    UpgradeManager::Config upgradesSettings;  // the upgrade phase between two phases
+    UpgradesSettings upgradesSettings;  // the upgrade phase between two phases
     MergeUpgradeSO::Settings mergeSettings;
     // What a card level bought in the shop is worth: each level above 1 raises the card's base
     // health and attack by this fraction. 0 keeps levels as a number on the card face only.

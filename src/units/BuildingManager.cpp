@@ -1,4 +1,4 @@
-#include "match/BuildingManager.h"
+#include "units/BuildingManager.h"
 
 #include <limits>
 #include <vector>
@@ -9,7 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
-#include "match/Building.h"
+#include "units/Building.h"
 #include "units/GameUtil.h"
 
 namespace game {

@@ -1,17 +1,17 @@
-#include "screens/CardGraphics.h"
+#include "placement/CardGraphics.h"
 
 #include <string>
 
+#include "artwork/ScreenSprites.h"
+#include "designdata/GameDesign.h"
+#include "designdata/GameDesignSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "match/GameDesign.h"
-#include "match/GameDesignSO.h"
 #include "match/MatchManager.h"
 #include "placement/Slot.h"
 #include "progress/UnitSave.h"
-#include "screens/ScreenSprites.h"
 
 namespace game {
 

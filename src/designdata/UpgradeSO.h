@@ -13,8 +13,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "units/StatBonus.h"
+#include "designdata/StatBonus.h"
 
 namespace engine {
 struct Sprite;
@@ -44,6 +45,17 @@ struct UpgradeSO {
     const UnitSO* card = nullptr;  // none: every card
     // merge and swap upgrades
     Target target = Target::strongestGroup;
+};
+
+// The upgrade phase between two phases, as the game design sets it (upgradesSettings).
+struct UpgradesSettings {
+    // Off in a new record, so the match flow goes straight from one phase to the next.
+    bool enabled = false;
+    std::vector<const UpgradeSO*> upgrades;  // the pool of the draw
+    float upgradeScreenDuration = 10;        // seconds to choose before the first is taken
+    float upgradePopupAppearDelay = 2;       // seconds between a fallen building and the next phase
+    float hidePopupAfterUpgradeDelay = 1.2f;  // seconds from the effect to the popup closing
+    float useUpgradeDelay = 0.4f;             // seconds from the choice to the effect
 };
 
 std::string_view UpgradeKindName(UpgradeSO::Kind kind);        // "stat", "merge", "swap"

@@ -1,4 +1,4 @@
-#include "match/GameDesign.h"
+#include "designdata/GameDesign.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

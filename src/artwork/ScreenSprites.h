@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "designdata/GameDesignSO.h"
 #include "engine/render/Color.h"
-#include "match/GameDesignSO.h"
 
 namespace engine {
 struct Sprite;

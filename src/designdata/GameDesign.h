@@ -6,8 +6,8 @@
 // reloaded scene creates destroys its own object, so config keeps its first value.
 // @warning Its Awake must run before any other Awake that reads config (UnitManager and every
 // Damageable read config->mergeSettings there): the scene builder creates it first.
+#include "designdata/GameDesignSO.h"
 #include "engine/core/Component.h"
-#include "match/GameDesignSO.h"
 
 namespace game {
 
