@@ -304,6 +304,8 @@ engine::TransformTrack Swing(const char* path, std::vector<float> times,
     return Track(path, {}, std::move(keys));
 }
 
+constexpr float kFlinchSeconds = 0.26f;
+
 std::shared_ptr<engine::AnimationClip> AttackClip(UnitLook::Weapon weapon) {
     // The hit moment stays at 0.45 of 0.45 s for every kind, so fights keep their timing.
     constexpr float kLength = 0.45f, kHit = 0.2f;
@@ -386,6 +388,33 @@ std::shared_ptr<const engine::AnimatorController> MakeController(UnitLook::Weapo
         Swing("Graphics/ArmL", {0, 0.5f}, {0, -140}), Swing("Graphics/ArmR", {0, 0.5f}, {0, -120}),
         Swing("Graphics/LegL", {0, 0.5f}, {0, -25}), Swing("Graphics/LegR", {0, 0.5f}, {0, 10})};
 
+    // Held up by the player's finger: arms raised over the head waving a little, legs dangling
+    // and kicking in turn, the body swaying and lifted.
+    auto dangle = std::make_shared<AnimationClip>();
+    dangle->name = "Dragged";
+    dangle->length = 0.9f;
+    dangle->loop = true;
+    const std::vector<float> d{0, 0.225f, 0.45f, 0.675f, 0.9f};
+    dangle->tracks = {
+        Swing("Graphics/ArmL", d, {-165, -150, -165, -175, -165}),
+        Swing("Graphics/ArmR", d, {-165, -175, -165, -150, -165}),
+        Swing("Graphics/LegL", d, {25, 5, -20, 5, 25}),
+        Swing("Graphics/LegR", d, {-20, 5, 25, 5, -20}),
+        Track("Graphics", {{d[0], {0, 0.3f, 0}}, {d[2], {0, 0.22f, 0}}, {d[4], {0, 0.3f, 0}}},
+              {{d[0], glm::angleAxis(glm::radians(-6.0f), vec3(0, 0, 1))},
+               {d[2], glm::angleAxis(glm::radians(6.0f), vec3(0, 0, 1))},
+               {d[4], glm::angleAxis(glm::radians(-6.0f), vec3(0, 0, 1))}})};
+
+    // A flinch laid over whatever plays: the body jolts back and the arms jerk up, then settle.
+    auto flinch = std::make_shared<AnimationClip>();
+    flinch->name = "Hit";
+    flinch->length = kFlinchSeconds;
+    const std::vector<float> h{0, 0.06f, kFlinchSeconds};
+    flinch->tracks = {
+        Track("Graphics", {{h[0], {0, 0, 0}}, {h[1], {0, -0.05f, -0.16f}}, {h[2], {0, 0, 0}}},
+              {{h[0], Pitch(0)}, {h[1], Pitch(-14)}, {h[2], Pitch(0)}}),
+        Swing("Graphics/ArmL", h, {0, -30, 0}), Swing("Graphics/ArmR", h, {0, -30, 0})};
+
     auto c = std::make_shared<engine::AnimatorController>();
     engine::AnimatorState locomotion;
     locomotion.name = "Default";
@@ -399,8 +428,12 @@ std::shared_ptr<const engine::AnimatorController> MakeController(UnitLook::Weapo
     engine::AnimatorState fall;
     fall.name = "Dead";
     fall.clip = dead;
-    c->states = {locomotion, swing, fall};
+    engine::AnimatorState held;
+    held.name = "Dragged";
+    held.clip = dangle;
+    c->states = {locomotion, swing, fall, held};
     c->parameters = {{"speed", 0}};
+    c->overlays = {{"Hit", flinch}};
     return c;
 }
 

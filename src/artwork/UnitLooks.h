@@ -35,7 +35,9 @@ struct UnitLook {
 };
 
 // Default (idle and walk blended by speed), Attack (the weapon kind's swing, shot or slam, whose
-// hit moment raises the attack event) and Dead (a fall backwards). The clips move the
+// hit moment raises the attack event), Dead (a fall backwards) and Dragged (dangling from the
+// player's finger, arms up and legs kicking), plus the overlay Hit (a short flinch on top of
+// whatever plays, so a swing keeps its hit moment). The clips move the
 // "Graphics" child of the animated object and its joints "LegL", "LegR", "ArmL", "ArmR". The
 // walk cycle lasts as long as a stride takes at `moveSpeed`, so feet do not slide.
 std::shared_ptr<const engine::AnimatorController> FighterController(const UnitLook& look,

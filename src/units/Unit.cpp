@@ -128,6 +128,7 @@ void Unit::Taunt(Damageable* taunterUnit) {
 }
 
 void Unit::OnUnitTakeDamage(float, Damageable* damager) {
+    if (fsm_) fsm_->Recoil();
     if (!damager || !Brain()) return;
     Taunt(damager);
     // The allies take on whatever this unit now fights: its attacker, or the unit it kept.

@@ -1,8 +1,7 @@
 #include "units/UnitFsm.h"
 
-#include "engine/render/ParticleSystem.h"
-
 #include "engine/anim/Animator.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace game {
 
@@ -14,6 +13,8 @@ std::string_view UnitFsm::StateName(State state) {
             return "Attack";
         case State::Dead:
             return "Dead";
+        case State::Dragged:
+            return "Dragged";
     }
     return "Default";
 }
@@ -37,6 +38,12 @@ void UnitFsm::SetSpeed(float normalizedSpeed) {
     if (engine::Animator* animator = anim()) animator->SetFloat(Speed(), normalizedSpeed);
     // A puff every few steps at full pace, none standing still.
     if (dust) dust->rateOverTime = normalizedSpeed > 0.3f ? 7 * normalizedSpeed : 0;
+}
+
+void UnitFsm::Recoil() {
+    if (currentState_ == State::Dead || currentState_ == State::Dragged) return;
+    engine::Animator* animator = anim();
+    if (animator && !animator->IsOverlayPlaying()) animator->PlayOverlay("Hit");
 }
 
 void UnitFsm::OnAnimationEvent(std::string_view function) {

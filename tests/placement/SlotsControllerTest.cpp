@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "artwork/ScreenSprites.h"
+#include "engine/anim/Animator.h"
 #include "engine/haptics/HapticBackend.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/render/SpriteRenderer.h"
@@ -9,7 +10,10 @@
 #include "engine/ui/Text.h"
 #include "match/MatchFixture.h"
 #include "placement/CardGraphics.h"
+#include "scene/UnitTemplates.h"
 #include "screens/CoinsLeftNote.h"
+#include "units/Unit.h"
+#include "units/UnitFsm.h"
 
 namespace game::testing {
 namespace {
@@ -180,6 +184,65 @@ TEST_F(SlotsControllerTest, PlacedGroupsArePickedUpAndMovedOrMerged) {
     // Pressing an empty cell picks nothing up.
     Do("move cell 1 1 cell 1 2");
     EXPECT_EQ(Occupied(), 2);
+}
+
+TEST_F(SlotsControllerTest, HeldGroupsDangleUntilDroppedCancelledOrMerged) {
+    // The animation state of every unit of the group: one name when they all agree.
+    auto pose = [](const UnitGroup* group) -> std::string {
+        if (!group) return "gone";
+        std::string shown;
+        for (const auto& unit : group->Units()) {
+            const auto* animator = unit->Fsm()->GetComponent<engine::Animator>();
+            const std::string& state = animator->CurrentStateName();
+            if (!shown.empty() && state != shown) return "mixed";
+            shown = state;
+        }
+        return shown;
+    };
+    // Knights with the game's fighter bodies and clips.
+    knight.template_ = engine::ObjectTemplate("knightGroup", [this] {
+        engine::GameObject* root = engine::GameObject::Create("knightGroup");
+        for (int k = 0; k < 3; ++k)
+            BuildUnit(&knight, {}, &root->transform(), {0.8f * (k - 1), 0, 0});
+        return root;
+    });
+    Match().AddMoney(1000);
+    // Bought from the bar: dangling while held, standing once dropped.
+    Player().Press(SlotOnScreen(0));
+    Player().MoveInSteps(CellOnScreen(1, 1));
+    EXPECT_EQ(pose(Bar().spawnedUnitGroup.Get()), "Dragged");
+    Player().Release();
+    UnitGroup* knights = TheGrid().Cell(1, 1).unitGroup.Get();
+    EXPECT_EQ(pose(knights), "Default");
+
+    // Picked up from the grid and put down elsewhere.
+    Player().Press(CellOnScreen(1, 1));
+    Player().MoveInSteps(CellOnScreen(3, 2));
+    EXPECT_EQ(pose(knights), "Dragged");
+    Player().Release();
+    EXPECT_EQ(pose(knights), "Default");
+
+    // Dropped onto an identical group: standing while they fly together.
+    Do("drag slot 0 cell 0 0");
+    engine::Ref<UnitGroup> second = TheGrid().Cell(0, 0).unitGroup;
+    Player().Press(CellOnScreen(0, 0));
+    Player().MoveInSteps(CellOnScreen(3, 2));
+    EXPECT_EQ(pose(second.Get()), "Dragged");
+    Player().Release();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(pose(second.Get()), "Default");
+    Wait(1.1f);
+    EXPECT_EQ(pose(TheGrid().Cell(3, 2).unitGroup.Get()), "Default") << "the merged group";
+
+    // Taken back to the bar: the held group goes with its pose.
+    Player().Press(SlotOnScreen(0));
+    Player().MoveInSteps(CellOnScreen(2, 1));
+    engine::Ref<UnitGroup> cancelled = Bar().spawnedUnitGroup;
+    EXPECT_EQ(pose(cancelled.Get()), "Dragged");
+    Player().MoveInSteps(SlotOnScreen(0));
+    Player().Release();
+    Step();
+    EXPECT_EQ(pose(cancelled.Get()), "gone");
 }
 
 TEST_F(SlotsControllerTest, PhaseEndRefillsTheSlotsFromTheCoinsHeldThen) {

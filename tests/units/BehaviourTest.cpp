@@ -1,6 +1,7 @@
 #include <glm/geometric.hpp>
 
 #include "CombatFixture.h"
+#include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "units/PropertyBlockManager.h"
 #include "units/UnitFsm.h"
@@ -140,6 +141,52 @@ TEST_F(BehaviourTest, AttacksFollowTheRateAndLandOnlyWithinTheAttackRange) {
         EXPECT_LE(swings, 6) << "attack rate 2: at most one swing per 0.5 s";
         const float lost = wallCard.stats.health - wall.CurHealth();
         EXPECT_EQ(lost > 0, c.lands);
+    }
+}
+
+TEST_F(BehaviourTest, HitsMakeTheUnitFlinchWithoutMovingItsSwingsHitMoments) {
+    struct Swing {
+        std::int64_t frame;
+        float normalizedTime;
+    };
+    // Frames and animation times of every hit moment over 3 s of attacking a wall, while taking
+    // a blow every `every` frames (0: none).
+    auto swings = [&](int every) {
+        engine::FrameLoop::Reset();
+        SetUp();
+        game::Building& wall = SpawnWall(wallCard, {0, 0, 1.7f}, {2, 3, 2});
+        game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+        unit.transform().LookAt({0, 0, 5});
+        unit.target = &wall;
+        StepFrames(40);
+        unit.StateMachine().SetState<game::AttackingState>();
+        auto* animator = unit.Fsm()->GetComponent<engine::Animator>();
+        std::vector<Swing> landed;
+        auto counter = unit.Fsm()->OnAttackHit.Subscribe([&] {
+            landed.push_back({engine::Time::FrameCount(), animator->NormalizedTime()});
+        });
+        int flinches = 0;
+        for (int frame = 0; frame < 180; ++frame) {
+            if (every > 0 && frame % every == 0) {
+                const bool flinching = animator->IsOverlayPlaying();
+                unit.TakeDamage(0.01f, nullptr);
+                flinches += !flinching && animator->IsOverlayPlaying();
+            }
+            StepFrames();
+        }
+        EXPECT_EQ(flinches > 0, every > 0) << every;
+        EXPECT_TRUE(IsIn<game::AttackingState>(unit));
+        return landed;
+    };
+    const std::vector<Swing> calm = swings(0);
+    ASSERT_GE(calm.size(), 5u);
+    for (int every : {1, 5, 17}) {
+        const std::vector<Swing> hit = swings(every);
+        ASSERT_EQ(hit.size(), calm.size()) << "one hit moment per swing, every " << every;
+        for (std::size_t i = 0; i < calm.size(); ++i) {
+            EXPECT_EQ(hit[i].frame, calm[i].frame) << every;
+            EXPECT_EQ(hit[i].normalizedTime, calm[i].normalizedTime) << every;
+        }
     }
 }
 

@@ -140,6 +140,10 @@ void Animator::OnDisable() {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    pose_.clear();  // nothing written by a state: every offset comes off
+    RemoveOffsets();
+    offsets_.clear();
+    overlay_ = -1;
     controller_ = std::move(controller);
     parameters_.clear();
     parameterIds_.clear();
@@ -202,6 +206,17 @@ void Animator::CrossFade(std::string_view state, float seconds) {
     fading_ = true;
     fadeTime_ = 0;
     fadeDuration_ = seconds;
+}
+
+void Animator::PlayOverlay(std::string_view overlay) {
+    if (controller_)
+        for (std::size_t i = 0; i < controller_->overlays.size(); ++i)
+            if (controller_->overlays[i].name == overlay && controller_->overlays[i].clip) {
+                overlay_ = static_cast<int>(i);
+                overlayTime_ = 0;
+                return;
+            }
+    Log::Warning("Animator on '{}': no overlay '{}'", gameObject().Name(), overlay);
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
@@ -343,7 +358,9 @@ void Animator::Advance(float dt) {
         fadeTime_ += step;
     }
     AdvancePlayback(current_, step);
+    if (overlay_ >= 0) overlayTime_ += step;
     ApplyPose();
+    ApplyOverlay();
     if (fading_ && fadeTime_ >= fadeDuration_) {
         fading_ = false;
         previous_ = {};
@@ -368,6 +385,7 @@ int Animator::Bind(const std::string& path) {
         if (!b.object) {  // destroyed since: look again
             b.target = path.empty() ? &transform() : transform().Find(path);
             b.object = b.target ? &b.target->gameObject() : nullptr;
+            if (i < offsets_.size()) offsets_[i] = {};
         }
         return b.target ? static_cast<int>(i) : -1;
     }
@@ -426,6 +444,49 @@ void Animator::ApplyPose() {
             t->SetLocalRotation(glm::normalize(a.rotation));
         if (a.scaleWeight > 0) t->SetLocalScale(a.scale / a.scaleWeight);
     }
+}
+
+void Animator::RemoveOffsets() {
+    if (!offsetsApplied_) return;
+    offsetsApplied_ = false;
+    for (std::size_t i = 0; i < offsets_.size() && i < bindings_.size(); ++i) {
+        Offset& o = offsets_[i];
+        Transform* t = bindings_[i].object ? bindings_[i].target : nullptr;
+        const bool wrotePosition = i < pose_.size() && pose_[i].positionWeight > 0;
+        const bool wroteRotation = i < pose_.size() && pose_[i].rotationWeight > 0;
+        if (t && !wrotePosition && o.position != glm::vec3(0))
+            t->SetLocalPosition(t->LocalPosition() - o.position);
+        if (t && !wroteRotation && o.rotation != glm::quat(1, 0, 0, 0))
+            t->SetLocalRotation(glm::normalize(t->LocalRotation() * glm::inverse(o.rotation)));
+        o = {};
+    }
+}
+
+void Animator::ApplyOverlay() {
+    RemoveOffsets();
+    if (overlay_ < 0) return;
+    const AnimationClip& clip = *controller_->overlays[overlay_].clip;
+    const float length = std::max(clip.length, kMinLength);
+    const float time = std::min(overlayTime_, length);
+    for (const TransformTrack& track : clip.tracks) {
+        const int b = Bind(track.path);
+        if (b < 0) continue;
+        if (offsets_.size() < bindings_.size()) offsets_.resize(bindings_.size());
+        Transform& t = *bindings_[b].target;
+        Offset& o = offsets_[b];
+        glm::vec3 v;
+        glm::quat q;
+        if (SampleVector(track.position, time, track.interpolation, v)) {
+            t.SetLocalPosition(t.LocalPosition() + v);
+            o.position += v;
+        }
+        if (SampleRotation(track.rotation, time, track.interpolation, q)) {
+            t.SetLocalRotation(glm::normalize(t.LocalRotation() * q));
+            o.rotation = o.rotation * q;
+        }
+        offsetsApplied_ = true;
+    }
+    if (overlayTime_ >= length) overlay_ = -1;  // its last pose stays until the next frame
 }
 
 }  // namespace engine

@@ -8,6 +8,9 @@
 // looping clip fires once per wrap). During a cross-fade both the outgoing and the incoming state
 // play and fire their events; an outgoing state that is cut off by a newer cross-fade is dropped
 // and fires nothing more.
+//
+// An overlay (PlayOverlay) plays once on top of all that, offsetting the pose the states wrote; a
+// transform it moved that no state animates gets its offset taken off again, so nothing drifts.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +43,11 @@ public:
     // of animation time. Cross-fading to the current state restarts it, blending from the old
     // pass. An unknown state name logs a warning and changes nothing.
     void CrossFade(std::string_view state, float seconds);
+
+    // Lays the named overlay over the pose from its start, restarting one that plays. An unknown
+    // name logs a warning and changes nothing.
+    void PlayOverlay(std::string_view overlay);
+    bool IsOverlayPlaying() const { return overlay_ >= 0; }
 
     static int StringToHash(std::string_view name);
     // Unknown parameter names and ids are ignored (a warning is logged once per name).
@@ -85,6 +93,11 @@ private:
         glm::vec3 scale{0};
         float positionWeight = 0, rotationWeight = 0, scaleWeight = 0;
     };
+    // What an overlay added to a transform when it last wrote it.
+    struct Offset {
+        glm::vec3 position{0};
+        glm::quat rotation{1, 0, 0, 0};
+    };
     struct PendingEvent {
         const std::string* function;
     };
@@ -93,6 +106,9 @@ private:
     void AdvancePlayback(Playback& p, float dt);
     void ApplyPose();
     void AddPose(const Playback& p, float weight);
+    void ApplyOverlay();
+    // Takes every overlay offset off the transforms no state wrote this frame.
+    void RemoveOffsets();
     // The clips of a state's motion with their blend weights (at most two).
     int Motion(int state, const AnimationClip* (&clips)[2], float (&weights)[2]) const;
     float MotionLength(int state) const;
@@ -115,6 +131,10 @@ private:
     std::vector<Binding> bindings_;
     std::vector<Accumulator> pose_;
     std::vector<PendingEvent> pending_;
+    int overlay_ = -1;  // the overlay playing, or none
+    float overlayTime_ = 0;
+    bool offsetsApplied_ = false;
+    std::vector<Offset> offsets_;  // by binding
 };
 
 }  // namespace engine

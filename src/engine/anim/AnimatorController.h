@@ -45,6 +45,15 @@ struct AnimatorState {
     }
 };
 
+// A one-shot motion laid over whatever state plays (a flinch). Its keys are offsets from the pose
+// underneath: positions are added, rotations turned on after it. The state below keeps its time,
+// its events and its exits, so an overlay never delays or drops them. The clip should start and
+// end at no offset (position 0, rotation identity); it raises no events and does not loop.
+struct AnimatorOverlay {
+    std::string name;
+    std::shared_ptr<const AnimationClip> clip;
+};
+
 struct AnimatorParameter {
     std::string name;
     float defaultValue = 0;
@@ -53,6 +62,7 @@ struct AnimatorParameter {
 struct AnimatorController {
     std::vector<AnimatorState> states;  // the first is the state an Animator starts in
     std::vector<AnimatorParameter> parameters;
+    std::vector<AnimatorOverlay> overlays;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/nav/NavMeshAgent.h"
 #include "units/Unit.h"
+#include "units/UnitFsm.h"
 #include "units/UnitGraphics.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void DraggedState::OnEnter() {
     // Face the world's back, towards the camera.
     u.transform().SetRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
     if (UnitGraphics* graphics = u.Graphics()) graphics->SetOpacity(DraggedOpacity);
+    if (UnitFsm* fsm = u.Fsm()) fsm->SetState(UnitFsm::State::Dragged, 0.15f);
     UnitState::OnEnter();
 }
 
@@ -28,6 +30,7 @@ void DraggedState::OnExit() {
     UnitState::OnExit();
     Unit& u = unit();
     if (UnitGraphics* graphics = u.Graphics()) graphics->SetOpacity(1);
+    if (UnitFsm* fsm = u.Fsm()) fsm->SetState(UnitFsm::State::Default, 0.2f);
     if (engine::NavMeshAgent* agent = u.Agent()) agent->SetEnabled(true);
 }
 

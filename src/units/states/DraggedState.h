@@ -1,6 +1,6 @@
 #pragma once
 // The unit hangs under the player's finger while its group is dragged: agent off, facing the
-// camera, drawn see-through.
+// camera, drawn see-through, dangling (the Dragged animation); it stands again when it leaves.
 #include "units/UnitState.h"
 
 namespace game {

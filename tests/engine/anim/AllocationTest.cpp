@@ -38,6 +38,7 @@ TEST(AnimAllocation, PlayingBlendingAndEventsAllocateNothing) {
         AnimatorState::Blend1D("Default", "speed", {{0, clip(0, true)}, {1, clip(1, true)}}));
     controller->states.push_back(AnimatorState::Single("Attack", clip(2, false)));
     controller->parameters.push_back({"speed", 0});
+    controller->overlays.push_back({"Hit", clip(0.5f, false)});
     std::vector<Animator*> animators;
     for (int i = 0; i < 20; ++i) {
         GameObject* unit = GameObject::Create("unit");
@@ -53,11 +54,12 @@ TEST(AnimAllocation, PlayingBlendingAndEventsAllocateNothing) {
                 a->SetFloat(speed, static_cast<float>(k % 10) / 10);
                 if (k % 40 == 0) a->CrossFade("Attack", 0.2f);
                 if (k % 40 == 30) a->CrossFade("Default", 0.2f);
+                if (k % 40 == 10) a->PlayOverlay("Hit");
             }
             FrameLoop::StepFixed();
         }
     };
-    frames(5);
+    frames(45);  // through one overlay, which sizes its offsets
     EXPECT_EQ(AllocationsDuring([&] { frames(160); }), 0);
     EXPECT_GT(animators[0]->GetComponent<Hits>()->count, 4);
     FrameLoop::Reset();

@@ -310,3 +310,102 @@ TEST_F(AnimatorTest, IncompleteControllersAndMissingTargetsAreHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// An overlay of `length` seconds peaking halfway: "Body" lifted by `lift`, "Arm" (which no state
+// animates) pushed forward by 1 and turned 90 degrees about x.
+AnimatorOverlay Flinch(float lift, float length = 0.5f) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->length = length;
+    TransformTrack body;
+    body.path = "Body";
+    body.position = {{0, glm::vec3(0)}, {length / 2, {0, lift, 0}}, {length, glm::vec3(0)}};
+    TransformTrack arm;
+    arm.path = "Arm";
+    arm.position = {{0, glm::vec3(0)}, {length / 2, {0, 0, 1}}, {length, glm::vec3(0)}};
+    const glm::quat none(1, 0, 0, 0),
+        quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+    arm.rotation = {{0, none}, {length / 2, quarter}, {length, none}};
+    clip->tracks = {body, arm};
+    return {"Hit", clip};
+}
+
+TEST_F(AnimatorTest, OverlayOffsetsThePoseUnderneathAndLeavesNothingBehind) {
+    auto controller = TwoStates(Slide(0, 10, 1), Hold(3));
+    controller->overlays.push_back(Flinch(2));
+    Animator& anim = Rig(controller);
+    Transform& arm = GameObject::Create("Arm", &anim.transform())->transform();
+    const glm::vec3 armAt{5, 0, 0};
+    const glm::quat armTurn = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+    arm.SetLocalPosition(armAt);
+    arm.SetLocalRotation(armTurn);
+    const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+
+    FrameLoop::StepFixed(15);
+    anim.PlayOverlay("Hit");
+    EXPECT_TRUE(anim.IsOverlayPlaying());
+    FrameLoop::StepFixed(15);  // the overlay's peak, the state half way
+    EXPECT_NEAR(BodyX(), 5, 1e-3f) << "the state keeps its time";
+    EXPECT_NEAR(body_->LocalPosition().y, 2, 1e-3f);
+    EXPECT_NEAR(glm::distance(arm.LocalPosition(), armAt + glm::vec3(0, 0, 1)), 0, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(arm.LocalRotation(), armTurn * quarter)), 1, 1e-5f);
+
+    // Restarted at its peak: it starts again from no offset.
+    anim.PlayOverlay("Hit");
+    FrameLoop::StepFixed();
+    EXPECT_LT(body_->LocalPosition().y, 0.2f);
+    FrameLoop::StepFixed(29);
+    EXPECT_FALSE(anim.IsOverlayPlaying());
+    for (int frames : {1, 60}) {  // once ended, nothing drifts
+        FrameLoop::StepFixed(frames);
+        EXPECT_NEAR(body_->LocalPosition().y, 0, 1e-5f) << frames;
+        EXPECT_NEAR(glm::distance(arm.LocalPosition(), armAt), 0, 1e-5f) << frames;
+        EXPECT_NEAR(std::abs(glm::dot(arm.LocalRotation(), armTurn)), 1, 1e-6f) << frames;
+    }
+
+    // Cut off by a new controller: the offsets come off at once.
+    anim.PlayOverlay("Hit");
+    FrameLoop::StepFixed(15);
+    anim.SetController(TwoStates(Hold(0), Hold(0)));
+    EXPECT_FALSE(anim.IsOverlayPlaying());
+    EXPECT_NEAR(glm::distance(arm.LocalPosition(), armAt), 0, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(arm.LocalRotation(), armTurn)), 1, 1e-6f);
+    anim.PlayOverlay("Unknown");  // warned, nothing plays
+    EXPECT_FALSE(anim.IsOverlayPlaying());
+}
+
+TEST_F(AnimatorTest, OverlaysNeverMoveTheEventsOfTheStateUnderneath) {
+    // An attack every 40 frames with its hit at 0.45 of 0.45 s, returning to idle; flinches
+    // every `every` frames on top. The hits land on the same frames at the same times.
+    auto attack = Slide(0, 1, 0.45f);
+    attack->events.push_back({0.45f, "OnAttackEvent"});
+    auto controller = TwoStates(Hold(0), attack);
+    controller->states[1].name = "Attack";
+    controller->states[1].exitTo = "A";
+    controller->overlays.push_back(Flinch(1, 0.26f));
+    auto run = [&](int every) {
+        FrameLoop::Reset();
+        fired.clear();
+        Animator& anim = Rig(controller);
+        for (int frame = 0; frame < 400; ++frame) {
+            if (frame % 40 == 0) anim.CrossFade("Attack", 0.2f);
+            if (every > 0 && frame % every == 0) anim.PlayOverlay("Hit");
+            FrameLoop::StepFixed();
+        }
+        return fired;
+    };
+    const std::vector<Fired> calm = run(0);
+    ASSERT_EQ(calm.size(), 10u);
+    for (int every : {1, 7, 13}) {
+        const std::vector<Fired> hit = run(every);
+        ASSERT_EQ(hit.size(), calm.size()) << every;
+        for (std::size_t i = 0; i < calm.size(); ++i) {
+            EXPECT_EQ(hit[i].frame, calm[i].frame) << every;
+            EXPECT_EQ(hit[i].normalizedTime, calm[i].normalizedTime) << every;
+            EXPECT_EQ(hit[i].state, "Attack");
+        }
+    }
+}
+
+}  // namespace
