@@ -555,6 +555,10 @@ const engine::ObjectTemplate& UnitGroupOverlayTemplate() {
 
         GameObject* panel = Stretched("Stars", &root->transform());
         UnitStarsUI& stars = panel->AddComponent<UnitStarsUI>();
+        // On the grid: about 30 pixels a star at 540x960, just over the heads of a level-2 unit.
+        stars.starsOnGrid = true;
+        stars.gridScale = 0.75f;
+        stars.gridOffset = {0, 40};
         GameObject* glow =
             Element("LevelUp", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 300});
         stars.levelUpImage = &AddImage(glow, sprites::Glow(), {1, 1, 1, 0});

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "match/MatchFixture.h"
 #include "placement/UnitGroup.h"
 #include "screens/UnitStarsUI.h"
 #include "units/Unit.h"
@@ -107,6 +108,57 @@ TEST_F(UnitStarsUITest, MergeHintPulsesTheNextStarOnlyForTheDraggedGroup) {
     StepSeconds(0.25f);
     EXPECT_NEAR(stars->transform().LocalScale().x, 1, 1e-3f);
     EXPECT_NEAR(stars->levelUpImage->alpha(), 0, 1e-3f);
+}
+
+// In the game's scene the stars stay over every group on the grid while the army is placed,
+// centred and smaller, with the name only while the group is held; they go when the fight starts.
+class GroupStarsOnTheGridTest : public game::testing::MatchFixture {
+protected:
+    static game::UnitStarsUI& StarsOf(game::UnitGroup& group) {
+        return *group.GetComponentInChildren<game::UnitStarsUI>(true);
+    }
+    static bool NameShown(const game::UnitStarsUI& stars) {
+        return stars.nameText->gameObject().ActiveInHierarchy();
+    }
+};
+
+TEST_F(GroupStarsOnTheGridTest, StarsStayOverPlacedGroupsUntilTheFight) {
+    StartLevel(1);
+    Step(5);
+    Match().AddMoney(1000);
+    game::UnitGroup* plain = Place(knight, 0, 1, 1);
+    game::UnitGroup* merged = Place(archer, 2, 3, 1);
+    Step();
+    for (game::UnitGroup* group : {plain, merged}) {
+        game::UnitStarsUI& stars = StarsOf(*group);
+        EXPECT_TRUE(stars.gameObject().ActiveInHierarchy()) << group->Level();
+        EXPECT_FALSE(NameShown(stars));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(stars.stars[i]->ActiveSelf(), i <= group->Level()) << group->Level();
+        EXPECT_FLOAT_EQ(stars.transform().LocalScale().x, stars.gridScale);
+    }
+    // Centred: the one star of level 0 and the middle one of level 2 stand over the group.
+    auto x = [](game::UnitStarsUI& stars, int i) {
+        return stars.stars[i]->GetComponent<engine::RectTransform>()->anchoredPosition().x;
+    };
+    EXPECT_FLOAT_EQ(x(StarsOf(*plain), 0), 0);
+    EXPECT_FLOAT_EQ(x(StarsOf(*merged), 1), 0);
+
+    // Held: full size with the name, the stars back in their places for the merge hint.
+    game::UnitStarsUI& held = StarsOf(*plain);
+    Player().Press(CellOnScreen(1, 1));
+    Player().MoveInSteps(CellOnScreen(2, 2));
+    EXPECT_TRUE(NameShown(held));
+    EXPECT_FLOAT_EQ(held.transform().LocalScale().x, 1);
+    EXPECT_LT(x(held, 0), 0);
+    Player().Release();
+    EXPECT_FALSE(NameShown(held));
+    EXPECT_TRUE(held.gameObject().ActiveInHierarchy());
+
+    Match().PlayPhase();
+    Step();
+    EXPECT_FALSE(held.gameObject().ActiveInHierarchy()) << "the fight hides them";
+    EXPECT_FALSE(StarsOf(*merged).gameObject().ActiveInHierarchy());
 }
 
 }  // namespace
