@@ -2,7 +2,6 @@
 
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/AnalyticsClient.h"
-#include "progress/SaveLoadManager.h"
 
 namespace game {
 
@@ -13,9 +12,7 @@ engine::AnalyticsClient& Client() {
 }
 
 float Currency() {
-    return SaveLoadManager::Instance
-               ? static_cast<float>(SaveLoadManager::Instance->playerSave.currency)
-               : 0.0f;
+    return AnalyticsManager::gemBalance ? static_cast<float>(*AnalyticsManager::gemBalance) : 0.0f;
 }
 
 }  // namespace

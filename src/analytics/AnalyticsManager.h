@@ -1,6 +1,7 @@
 #pragma once
 // AnalyticsManager: every gameplay report to the publisher's analytics service goes through
 // here; each operation makes exactly one client call with the game's fixed texts and reasons.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@ public:
     // Returned by the level-started call of the current level; links the level's gem reward
     // to it. None before the first level start of the run.
     inline static std::optional<std::string> levelCompletedEventId;
+    // The player's gem balance that the level and gem reports carry (0 while none is set): the
+    // save component points it at its saved record while it lives, so reports read the balance
+    // at the moment of the call without analytics knowing the save.
+    inline static const std::int32_t* gemBalance = nullptr;
 
     static void MainMenuLoaded();
     static void MenuOpened(std::string_view menuName);
@@ -22,7 +27,7 @@ public:
     static void LevelCompleted();
     // percentageCompleted: the level progression, 0 to 1.
     static void LevelFailed(float percentageCompleted);
-    // Final amounts are read from the saved player record at the moment of the call.
+    // Final amounts are the gem balance (gemBalance) at the moment of the call.
     static void GemsObtained(int amount);
     static void GemsSpent(int amount);
     static void ItemObtained(std::string_view itemId, int itemLevel);

@@ -7,11 +7,8 @@
 #include "engine/core/Scene.h"
 #include "foundation/CoroutineUtility.h"
 #include "foundation/Saturating.h"
-#include "placement/UnitManager.h"
+#include "match/MatchParticipants.h"
 #include "progress/SaveLoadManager.h"
-#include "units/Building.h"
-#include "units/BuildingManager.h"
-#include "upgrades/UpgradeManager.h"
 
 namespace game {
 
@@ -21,9 +18,6 @@ constexpr float kWinScreenDelay = 5;  // seconds from matchWin to matchWinUI
 
 void MatchManager::Awake() {
     Instance = this;
-    buildingDie_ = Building::OnBuildingDie.Subscribe([this] { OnBuildingDie(); });
-    unitRemoved_ = UnitManager::OnUnitRemoved.Subscribe(
-        [this](int unitsLeft) { CheckForLevelFailed(unitsLeft); });
 }
 
 void MatchManager::Start() {
@@ -34,8 +28,6 @@ void MatchManager::Start() {
 }
 
 void MatchManager::OnDestroy() {
-    buildingDie_.Unsubscribe();
-    unitRemoved_.Unsubscribe();
     if (Instance == this) Instance = nullptr;
 }
 
@@ -59,9 +51,8 @@ void MatchManager::PlayLevel() {
 
 void MatchManager::PlayPhase() {
     SetMatchState(MatchState::phasePlayed);
-    if (UnitManager* units = UnitManager::Instance()) units->ActivateUnits();
-    if (BuildingManager* buildings = BuildingManager::Instance())
-        if (Building* target = buildings->GetBuildingToDestroy()) target->Activate();
+    if (MatchArmy::current) MatchArmy::current->ActivateUnits();
+    if (MatchTargets::current) MatchTargets::current->ActivateBuildingToDestroy();
 }
 
 void MatchManager::SetMatchState(MatchState newState) {
@@ -91,8 +82,7 @@ std::int32_t MatchManager::UnitUsageCost(int index) const {
 void MatchManager::OnBuildingDie() {
     const bool failed = matchState == MatchState::matchFailed;
     SetMatchState(MatchState::phaseEnded);
-    BuildingManager* buildings = BuildingManager::Instance();
-    if (buildings && buildings->GetBuildingToDestroy()) {
+    if (MatchTargets::current && MatchTargets::current->HasBuildingToDestroy()) {
         CoroutineUtility::Delay(this, GameDesign::config->upgradesSettings.upgradePopupAppearDelay,
                                 [this] { StartNextPhase(); });
         return;
@@ -106,7 +96,7 @@ void MatchManager::OnBuildingDie() {
 
 void MatchManager::StartNextPhase() {
     // With upgrades switched on, a choice of upgrades comes between two buildings.
-    if (UpgradeManager::Instance && UpgradeManager::Instance->DrawOffers()) {
+    if (MatchUpgradeDraw::current && MatchUpgradeDraw::current->DrawOffers()) {
         SetMatchState(MatchState::upgradePhaseStarted);
         return;
     }

@@ -64,19 +64,22 @@ public:
     // 32-bit number.
     std::int32_t UnitUsageCost(int index) const;
 
+    // The building under attack fell (Building::Die tells the match before anyone hears of the
+    // fall): phaseEnded, then the next phase after a delay, or the win when none stands.
+    void OnBuildingDie();
+    // The army lost a unit (UnitManager tells the match before anyone hears of it): with none
+    // left while the phase is played, the level is failed.
+    void CheckForLevelFailed(int unitsLeft);
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
 private:
-    void OnBuildingDie();
     // After a fallen building: the upgrade phase when there are offers, else phasePreStart.
     void StartNextPhase();
-    void CheckForLevelFailed(int unitsLeft);
 
     std::int32_t currentMoney_ = 0;
-    engine::Subscription buildingDie_;
-    engine::Subscription unitRemoved_;
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "units/Building.h"
 #include "units/BuildingManager.h"
 #include "units/Unit.h"
+#include "units/states/IdleState.h"
 #include "units/states/WaitState.h"
 
 namespace game {
@@ -37,6 +38,7 @@ glm::vec3 Grid::GridCell::Pos() const {
 
 void Grid::Awake() {
     Instance = this;
+    IdleState::gridTransform = &transform();
     SetupGrid();
     DrawGridLine();
     matchStateChanged_ = MatchManager::OnMatchStateChanged.Subscribe(
@@ -49,7 +51,9 @@ void Grid::Awake() {
 
 void Grid::OnDestroy() {
     matchStateChanged_.Unsubscribe();
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    IdleState::gridTransform = nullptr;
 }
 
 void Grid::SetupGrid() {

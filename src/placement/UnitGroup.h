@@ -11,13 +11,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "units/UnitHolder.h"
 
 namespace game {
 
 class Unit;
 struct UnitSO;
 
-class UnitGroup : public engine::Component {
+class UnitGroup : public engine::Component, public UnitHolder {
 public:
     static constexpr float FrontGroupDistance = 4.5f;
 
@@ -55,7 +56,7 @@ public:
     // Data and Level come from the first unit.
     void Initialize(std::vector<engine::Ref<Unit>> units);
     // Called by each dying unit of the group; the last one destroys the group.
-    void OnUnitDie();
+    void OnUnitDie() override;
     void SetFrontGroup(UnitGroup* frontGroup);
     // Turns every unit to face world back (-z, toward the camera), as units stand on the grid.
     void FaceUnitsBack();

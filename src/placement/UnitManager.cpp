@@ -21,13 +21,19 @@ void UnitManager::Awake() {
         return;
     }
     instance_ = this;
+    MatchArmy::current = this;
+    unitDestroyed_ =
+        Unit::OnPlayerUnitDestroyed.Subscribe([this](Unit& unit) { RemoveUnit(unit); });
     const GameDesignSO* config = GameDesign::config;
     unitList = std::make_unique<UnitList>(
         *this, config ? config->mergeSettings : MergeUpgradeSO::Settings{});
 }
 
 void UnitManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_ != this) return;
+    instance_ = nullptr;
+    MatchArmy::current = nullptr;
+    unitDestroyed_.Unsubscribe();
 }
 
 UnitGroup* UnitManager::SpawnUnits(const UnitSO& data, int level) {
@@ -73,14 +79,20 @@ void UnitManager::Remove(UnitGroup& unitGroup) {
     for (const auto& unit : unitGroup.Units()) {
         if (unit && !unit->Placed()) break;
         if (!unit) continue;
-        OnUnitRemoved.Raise(unitList->UnitCount());
+        ReportUnitsLeft();
     }
 }
 
 void UnitManager::RemoveUnit(Unit& unit) {
     if (!unit.Placed()) return;
     unitList->Remove(unit);
-    OnUnitRemoved.Raise(unitList->UnitCount());
+    ReportUnitsLeft();
+}
+
+void UnitManager::ReportUnitsLeft() {
+    const int unitsLeft = unitList->UnitCount();
+    if (MatchManager::Instance) MatchManager::Instance->CheckForLevelFailed(unitsLeft);
+    OnUnitRemoved.Raise(unitsLeft);
 }
 
 void UnitManager::DespawnUnit(Unit& unit) {

@@ -13,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Ref.h"
+#include "match/MatchParticipants.h"
 #include "placement/Grid.h"
 #include "placement/UnitList.h"
 
@@ -23,7 +24,7 @@ class Unit;
 class UnitGroup;
 struct UnitSO;
 
-class UnitManager : public engine::Component {
+class UnitManager : public engine::Component, public MatchArmy {
 public:
     // Scene data.
     engine::ObjectTemplate unitGroupGraphic;  // overlay (stars and name) under every group
@@ -49,7 +50,7 @@ public:
     void DespawnUnit(Unit& unit);
     void DespawnUnits(const std::vector<engine::Ref<Unit>>& units);
     // Activate on every unit of the list, in enumeration order.
-    void ActivateUnits();
+    void ActivateUnits() override;
     // Every group exists and has the first one's card and level, below 2.
     bool CanMerge(const std::vector<engine::Ref<UnitGroup>>& unitGroups) const;
     // Starts the merge animation; the merged group lands in targetCell when it ends.
@@ -65,8 +66,13 @@ public:
     void OnDestroy() override;
 
 private:
+    // Tells the match, then OnUnitRemoved, how many placed units are left.
+    void ReportUnitsLeft();
+
     StatBonus everyCardBonus_;
     std::vector<std::pair<const UnitSO*, StatBonus>> cardBonuses_;
+
+    engine::Subscription unitDestroyed_;
 
     inline static UnitManager* instance_ = nullptr;
 };

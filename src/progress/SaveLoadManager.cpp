@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "analytics/AnalyticsManager.h"
 #include "designdata/GameDesign.h"
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
@@ -22,6 +23,7 @@ std::string SaveLoadManager::SaveFolder() {
 
 void SaveLoadManager::Awake() {
     Instance = this;
+    AnalyticsManager::gemBalance = &playerSave.currency;
     dataToSave = {{"PlayerData.dat", &playerSave}, {"Settings.dat", &settingsSave}};
     Load();
 }
@@ -32,7 +34,9 @@ void SaveLoadManager::OnEnable() {
 }
 
 void SaveLoadManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    AnalyticsManager::gemBalance = nullptr;
 }
 
 void SaveLoadManager::Load() {

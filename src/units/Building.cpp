@@ -1,6 +1,7 @@
 #include "units/Building.h"
 
 #include "engine/core/GameObject.h"
+#include "match/MatchManager.h"
 #include "units/BuildingManager.h"
 #include "units/GameUtil.h"
 #include "units/Unit.h"
@@ -54,6 +55,7 @@ void Building::Die() {
     // The guards fall with their building and count like any other kill (loot, progress).
     for (const auto& unit : units_)
         if (!GameUtil::IsDeadOrNull(unit.Get())) unit->TakeDamage(KillDamage, this);
+    if (MatchManager::Instance) MatchManager::Instance->OnBuildingDie();
     OnBuildingDie.Raise();
 }
 

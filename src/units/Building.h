@@ -1,7 +1,8 @@
 #pragma once
 // Building: an opponent building, the fighting entity of one phase. It owns its guard units
 // (the Units under unitsContainer), makes them fight back when it is hit and kills them when it
-// falls, then announces its fall through the static OnBuildingDie.
+// falls, then tells the match (MatchManager::OnBuildingDie) and announces its fall through the
+// static OnBuildingDie.
 //
 // Life: created and registered with BuildingManager under its sibling position (so it is the
 // target as soon as it exists) -> initialized on its first frame with its guards (all waiting)
@@ -44,7 +45,8 @@ public:
     void Activate() override;
 
 protected:
-    // OnDie and OnDamageableDie, then every living guard dies, then OnBuildingDie.
+    // OnDie and OnDamageableDie, then every living guard dies, then the match hears of the fall,
+    // then OnBuildingDie.
     void Die() override;
 
 private:

@@ -20,13 +20,19 @@ void BuildingManager::Awake() {
         return;
     }
     instance_ = this;
+    MatchTargets::current = this;
     engine::NavMesh::Clear();
 }
 
 void BuildingManager::OnDestroy() {
     if (instance_ != this) return;
     instance_ = nullptr;
+    MatchTargets::current = nullptr;
     engine::NavMesh::Clear();
+}
+
+void BuildingManager::ActivateBuildingToDestroy() {
+    if (Building* target = GetBuildingToDestroy()) target->Activate();
 }
 
 Building* BuildingManager::GetBuildingToDestroy() const {

@@ -15,12 +15,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "match/MatchParticipants.h"
 
 namespace game {
 
 class Building;
 
-class BuildingManager : public engine::Component {
+class BuildingManager : public engine::Component, public MatchTargets {
 public:
     static BuildingManager* Instance() { return instance_; }
 
@@ -28,6 +29,9 @@ public:
 
     // The first building, in attack order, neither dead nor destroyed; none when all fell.
     Building* GetBuildingToDestroy() const;
+    bool HasBuildingToDestroy() const override { return GetBuildingToDestroy() != nullptr; }
+    // Activate on the building to destroy, when one stands.
+    void ActivateBuildingToDestroy() override;
 
     void Awake() override;
     void Update() override;

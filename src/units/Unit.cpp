@@ -11,8 +11,6 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/tween/Tween.h"
 #include "foundation/PoolData.h"
-#include "placement/UnitGroup.h"
-#include "placement/UnitManager.h"
 #include "units/AreaOfEffect.h"
 #include "units/Building.h"
 #include "units/BuildingManager.h"
@@ -21,6 +19,7 @@
 #include "units/RegisterPoses.h"
 #include "units/UnitFsm.h"
 #include "units/UnitGraphics.h"
+#include "units/UnitHolder.h"
 #include "units/UnitVFX.h"
 #include "units/states/AttackingState.h"
 #include "units/states/DeadState.h"
@@ -220,18 +219,16 @@ void Unit::Die() {
 
 void Unit::OnDestroy() {
     const bool player = Faction() == game::Faction::Player;
-    if (player) {
-        if (UnitManager* manager = UnitManager::Instance()) manager->RemoveUnit(*this);
-    }
+    if (player) OnPlayerUnitDestroyed.Raise(*this);
     engine::Tweens::Kill(&transform());
     attackHit_.Unsubscribe();
     takeDamage_.Unsubscribe();
     buildingDie_.Unsubscribe();
     matchStateChanged_.Unsubscribe();
     if (player && initialized && transform().Parent()) {
-        if (UnitGroup* group =
-                transform().Parent()->gameObject().GetComponentInParent<UnitGroup>(true))
-            group->OnUnitDie();
+        if (UnitHolder* holder =
+                transform().Parent()->gameObject().GetComponentInParent<UnitHolder>(true))
+            holder->OnUnitDie();
     }
     Damageable::OnDestroy();
 }

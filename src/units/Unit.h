@@ -8,8 +8,8 @@
 // Initialize, which puts it in WaitState. Activate starts the fight (IdleState). When hit it turns
 // on its attacker unless it is already fighting a living unit, and alerts its allies. When any
 // building falls a living unit waits. Death enters DeadState for good, which destroys the object
-// 2.8 seconds later; a player's unit then leaves the army (UnitManager::RemoveUnit) and tells its
-// group (UnitGroup::OnUnitDie).
+// 2.8 seconds later; a player's unit then leaves the army (OnPlayerUnitDestroyed, which
+// UnitManager answers) and tells its group (the UnitHolder above it).
 //
 // Placement code moves units directly: StateMachine().SetState<DraggedState>() while the group
 // is dragged, SetState<WaitState>() when placed or dropped, SetState<IdleState>() for a merged
@@ -52,6 +52,9 @@ public:
     // chest height.
     static float AreaForwardOffset(int level) { return 0.2f * level + 1.2f; }
     static constexpr float AreaHeight = 1.4f;
+
+    // A player's unit is being destroyed: the army takes it off its list (UnitManager listens).
+    inline static engine::Event<Unit, Unit&> OnPlayerUnitDestroyed;
 
     Unit();
     ~Unit() override;

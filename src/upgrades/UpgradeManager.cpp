@@ -110,6 +110,7 @@ void ShowUpgradeOn(Unit& unit) {
 
 void UpgradeManager::Awake() {
     Instance = this;
+    MatchUpgradeDraw::current = this;
     matchStateChanged_ = MatchManager::OnMatchStateChanged.Subscribe(
         [this](MatchState oldState, MatchState newState) {
             OnMatchStateChanged(oldState, newState);
@@ -118,7 +119,9 @@ void UpgradeManager::Awake() {
 
 void UpgradeManager::OnDestroy() {
     matchStateChanged_.Unsubscribe();
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    MatchUpgradeDraw::current = nullptr;
 }
 
 bool UpgradeManager::Resolve(const UpgradeSO& upgrade, Offer& offer) const {

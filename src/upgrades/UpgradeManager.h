@@ -18,13 +18,14 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "match/MatchManager.h"
+#include "match/MatchParticipants.h"
 
 namespace game {
 
 class AudioData;
 struct UnitSO;
 
-class UpgradeManager : public engine::Component {
+class UpgradeManager : public engine::Component, public MatchUpgradeDraw {
 public:
     // The phase's settings, read from the game design (designdata/UpgradeSO.h).
     using Config = UpgradesSettings;
@@ -65,7 +66,7 @@ public:
 
     // Draws the offers of the coming upgrade phase. False when the switch is off or nothing can
     // be offered now; the match then goes straight to the next phase.
-    bool DrawOffers();
+    bool DrawOffers() override;
     // The player's tap on offer `index`; ignored unless the choice is open.
     void Choose(int index);
 

@@ -2,7 +2,6 @@
 
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/tween/Tween.h"
-#include "placement/Grid.h"
 #include "units/GameUtil.h"
 #include "units/Unit.h"
 #include "units/UnitFsm.h"
@@ -24,10 +23,10 @@ void IdleState::OnEnter() {
             engine::Tweens::LocalRotate(u.transform(), glm::vec3(0), 0.8f,
                                         engine::RotateMode::Euler)
                 .SetEase(engine::Ease::OutSine);
-    } else if (agent && Grid::Instance) {
+    } else if (agent && gridTransform) {
         // Guards walk straight along z towards the grid's row.
         const glm::vec3 position = u.transform().Position();
-        agent->SetDestination({position.x, position.y, Grid::Instance->transform().Position().z});
+        agent->SetDestination({position.x, position.y, gridTransform->Position().z});
     }
     UnitState::OnEnter();
 }
