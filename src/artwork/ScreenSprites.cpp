@@ -10,6 +10,7 @@
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/UiAtlas.h"
 
 namespace game::ScreenSprites {
 
@@ -40,7 +41,9 @@ std::shared_ptr<engine::Sprite> Draw(int width, int height, const Shader& shade,
         }
     }
     auto texture = std::make_shared<engine::Texture>(width, height, std::move(rgba));
-    return engine::Sprite::FromTexture(std::move(texture), border, name);
+    auto sprite = engine::Sprite::FromTexture(std::move(texture), border, name);
+    engine::UiAtlas::Pack(*sprite);  // batches with the texts and pictures around it
+    return sprite;
 }
 
 float RoundedBox(vec2 p, vec2 center, vec2 halfSize, float radius) {

@@ -15,9 +15,11 @@ namespace engine {
 namespace {
 std::atomic<std::uint64_t> nextMeshId{1};
 
+// Every builder's shape is a convex solid or a flat sheet.
 std::shared_ptr<Mesh> Named(const char* name) {
     auto m = std::make_shared<Mesh>();
     m->name = name;
+    m->convex = true;
     return m;
 }
 
@@ -93,6 +95,14 @@ Bounds Mesh::ComputeBounds() const {
         b.max = glm::max(b.max, v.position);
     }
     return b;
+}
+
+const Bounds& Mesh::LocalBounds() const {
+    if (boundsVersion_ != version_) {
+        bounds_ = ComputeBounds();
+        boundsVersion_ = version_;
+    }
+    return bounds_;
 }
 
 std::shared_ptr<Mesh> Mesh::Box(glm::vec3 size) {

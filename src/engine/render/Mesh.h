@@ -41,6 +41,11 @@ public:
 
     std::size_t TriangleCount() const { return indices.size() / 3; }
     Bounds ComputeBounds() const;
+    // ComputeBounds, kept until the mesh is touched (the renderer reads it every frame).
+    const Bounds& LocalBounds() const;
+    // No two of its front faces ever cover each other (a convex solid, a flat plane): see-through
+    // copies of it need no depth pre-pass and draw together in one call. The builders set it.
+    bool convex = false;
     // Call after editing vertices or indices so the GPU copy is refreshed.
     void Touch() { ++version_; }
     std::uint64_t Id() const { return id_; }
@@ -71,6 +76,8 @@ public:
 private:
     std::uint64_t id_;
     std::uint64_t version_ = 1;
+    mutable Bounds bounds_;
+    mutable std::uint64_t boundsVersion_ = 0;
 };
 
 }  // namespace engine

@@ -32,7 +32,6 @@ struct UiVertex {
 struct UiBatch {
     const Texture* texture = nullptr;  // nullptr: white
     bool greyscale = false;
-    bool alphaTexture = false;  // single-channel glyph atlas stored in the alpha
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -18,6 +19,26 @@ namespace {
 
 bool DrawnBy(const Camera& camera, const Component& c) {
     return camera.cullingMask.Contains(c.gameObject().Layer());
+}
+
+// Meshes of one batch share these; the colour is per instance.
+bool SameDraw(const Mesh* mesh, const Material& material, const MeshBatch& batch) {
+    return batch.mesh == mesh && &batch.material->shader() == &material.shader() &&
+           batch.material->mainTexture() == material.mainTexture();
+}
+
+// The mesh's bounds placed by `model`, as a sphere around their centre.
+bool InView(const Frustum& frustum, const Mesh& mesh, const glm::mat4& model) {
+    const Bounds& b = mesh.LocalBounds();
+    const glm::vec3 center = glm::vec3(model * glm::vec4(b.Center(), 1));
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                            glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                            glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    return frustum.Intersects(center, glm::length(b.Size()) * 0.5f * scale);
+}
+
+Frustum ViewVolume(const Camera& camera) {
+    return Frustum(camera.ProjectionMatrix() * camera.ViewMatrix());
 }
 
 MeshInstance MakeInstance(const Renderer& r, const Material& m) {
@@ -34,11 +55,13 @@ void RenderQueue::GatherMeshes(const Camera& camera) {
     opaqueItems_.clear();
     transparentItems_.clear();
     const glm::vec3 eye = camera.transform().Position();
+    const Frustum frustum = ViewVolume(camera);
     for (Renderer* r : Renderer::All()) {
         if (!r->visible || r->kind() != Renderer::Kind::Mesh || !DrawnBy(camera, *r)) continue;
         auto* mr = static_cast<MeshRenderer*>(r);
         const Material* material = mr->sharedMaterial().get();
         if (!mr->mesh() || !material) continue;
+        if (!InView(frustum, *mr->mesh(), mr->transform().LocalToWorld())) continue;
         MeshItem item{mr->mesh().get(), material, MakeInstance(*mr, *material), 0};
         if (material->transparent || item.instance.params.y < 1) {
             const glm::vec3 d = glm::vec3(item.instance.model[3]) - eye;
@@ -48,8 +71,17 @@ void RenderQueue::GatherMeshes(const Camera& camera) {
             opaqueItems_.push_back(item);
         }
     }
+    // By mesh, then what splits a draw, then material, so the draw order stays the same from
+    // frame to frame.
     std::sort(opaqueItems_.begin(), opaqueItems_.end(), [](const MeshItem& a, const MeshItem& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        const Shader* sa = &a.material->shader();
+        const Shader* sb = &b.material->shader();
+        if (sa != sb) return sa < sb;
+        const Texture* ta = a.material->mainTexture().get();
+        const Texture* tb = b.material->mainTexture().get();
+        if (ta != tb) return ta < tb;
+        return a.material < b.material;
     });
     std::sort(transparentItems_.begin(), transparentItems_.end(),
               [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
@@ -59,15 +91,19 @@ void RenderQueue::GatherMeshes(const Camera& camera) {
     transparent_.clear();
     for (const MeshItem& item : opaqueItems_) {
         const auto index = static_cast<std::uint32_t>(instances_.size());
-        if (opaque_.empty() || opaque_.back().mesh != item.mesh ||
-            opaque_.back().material != item.material)
+        if (opaque_.empty() || !SameDraw(item.mesh, *item.material, opaque_.back()))
             opaque_.push_back({item.mesh, item.material, index, 0});
         ++opaque_.back().count;
         instances_.push_back(item.instance);
     }
+    // Instances of one draw are drawn in order, so far-to-near neighbours of a convex mesh
+    // blend exactly as they would one by one.
     for (const MeshItem& item : transparentItems_) {
-        transparent_.push_back(
-            {item.mesh, item.material, static_cast<std::uint32_t>(instances_.size()), 1});
+        const auto index = static_cast<std::uint32_t>(instances_.size());
+        if (transparent_.empty() || !item.mesh->convex ||
+            !SameDraw(item.mesh, *item.material, transparent_.back()))
+            transparent_.push_back({item.mesh, item.material, index, 0, !item.mesh->convex});
+        ++transparent_.back().count;
         instances_.push_back(item.instance);
     }
 }
@@ -93,6 +129,7 @@ void RenderQueue::Quad(const glm::vec3 corners[4], const glm::vec4& color, const
 
 void RenderQueue::GatherFlat(const Camera& camera) {
     const glm::vec3 eye = camera.transform().Position();
+    const Frustum frustum = ViewVolume(camera);
     for (Renderer* r : Renderer::All()) {
         if (!r->visible || !DrawnBy(camera, *r)) continue;
         if (r->kind() == Renderer::Kind::Sprite) {
@@ -123,6 +160,10 @@ void RenderQueue::GatherFlat(const Camera& camera) {
             } else {
                 for (int i = 0; i < 4; ++i) world[i] = glm::vec3(m * glm::vec4(local[i], 1));
             }
+            const glm::vec3 center = (world[0] + world[2]) * 0.5f;
+            if (!frustum.Intersects(center, std::max(glm::length(world[0] - center),
+                                                     glm::length(world[1] - center))))
+                continue;
             const Material* mat = sr->sharedMaterial().get();
             const Color tint = mat ? mat->color() : colors::kWhite;
             Quad(world, sr->color * tint, sr->texture.get(), FlatImage::Texture,
@@ -138,6 +179,8 @@ void RenderQueue::GatherFlat(const Camera& camera) {
                     b = glm::vec3(m * glm::vec4(b, 1));
                 }
                 const glm::vec3 along = b - a;
+                if (!frustum.Intersects((a + b) * 0.5f, (glm::length(along) + lr->width) * 0.5f))
+                    continue;
                 glm::vec3 side = glm::cross(along, (a + b) * 0.5f - eye);
                 if (glm::dot(side, side) < 1e-12f) continue;
                 side = glm::normalize(side) * (lr->width * 0.5f);
@@ -153,6 +196,7 @@ void RenderQueue::GatherFlat(const Camera& camera) {
         for (const ParticleSystem::Particle& p : ps->particles()) {
             const glm::vec3 c = ps->WorldPositionOf(p);
             const float h = ps->SizeOf(p) * 0.5f;
+            if (!frustum.Intersects(c, h * 1.4143f)) continue;
             const glm::vec3 quad[4] = {c - right * h - up * h, c + right * h - up * h,
                                        c + right * h + up * h, c - right * h + up * h};
             Quad(quad, ps->ColorOf(p), nullptr, FlatImage::ParticleDisc, FlatShading::Textured);
@@ -166,9 +210,8 @@ void RenderQueue::AddUi(const std::vector<detail::UiDrawList*>& lists) {
         for (const detail::UiVertex& v : list->vertices)
             flatVertices_.push_back({v.position, v.uv, v.color});
         for (const detail::UiBatch& b : list->batches) {
-            const FlatShading shading = b.alphaTexture ? FlatShading::Coverage
-                                        : b.greyscale  ? FlatShading::Greyscale
-                                                       : FlatShading::Textured;
+            const FlatShading shading =
+                b.greyscale ? FlatShading::Greyscale : FlatShading::Textured;
             Begin(b.texture, FlatImage::Texture, shading);
             for (std::uint32_t i = 0; i < b.indexCount; ++i)
                 flatIndices_.push_back(base + list->indices[b.firstIndex + i]);

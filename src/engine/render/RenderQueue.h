@@ -1,10 +1,13 @@
 #pragma once
 // RenderQueue: the backend-independent half of drawing a camera's view. It gathers what a camera
 // sees, sorts it and builds the data a backend submits as it stands:
-//   - mesh instances, opaque ones grouped by mesh and material (one instanced draw per group),
-//     then transparent ones, one draw each, far to near;
+//   - mesh instances, opaque ones grouped by mesh, shader and texture (one instanced draw per
+//     group: a material's colour travels with each instance), then transparent ones far to near,
+//     neighbours of one convex mesh drawn together;
 //   - one stream of coloured, textured triangles for sprites, lines, particles and UI, cut into
 //     batches that share a texture and a shading, in draw order.
+// Meshes (by their bounds), sprites, line segments and particles wholly outside the camera's
+// view volume are left out.
 // It makes no GPU calls, so tests check it without a context. The buffers keep their capacity
 // from frame to frame: a steady frame allocates nothing here.
 #include <cstdint>
@@ -33,18 +36,21 @@ struct MeshInstance {
     glm::vec4 params;  // x: flash, y: opacity
 };
 
-// `count` instances of the mesh with the material, from instances()[first].
+// `count` instances of the mesh from instances()[first], drawn with the shader and texture of
+// `material` (the batch's first; the others differ only in colour, which each instance holds).
 struct MeshBatch {
     const Mesh* mesh;
     const Material* material;
     std::uint32_t first;
     std::uint32_t count;
+    // See-through and not convex: the instance first fills its own depth, then draws its nearest
+    // surface, so its own back faces do not show through it (such batches hold one instance).
+    bool depthPrePass = false;
 };
 
 // How the flat program colours a batch's pixels.
 enum class FlatShading : std::uint8_t {
-    Textured,   // vertex colour x texture
-    Coverage,   // the texture's alpha is coverage (glyph atlas), the colour comes from the vertex
+    Textured,   // vertex colour x texture (glyphs are white with their coverage in alpha)
     Greyscale,  // vertex colour x texture, turned grey
 };
 

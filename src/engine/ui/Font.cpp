@@ -10,13 +10,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/TrueTypeCheck.h"
+#include "engine/ui/UiAtlas.h"
 
 namespace engine {
 
 namespace {
 constexpr float kBakeSize = 48;           // pixels; larger text is scaled up from it
 constexpr int kFirst = 32, kCount = 224;  // U+0020 .. U+00FF
-constexpr int kAtlasW = 1024, kAtlasH = 512;
+// The glyphs' area of the UI atlas: its width less the border the atlas adds around a picture.
+constexpr int kAtlasW = 1022, kAtlasH = 512;
 
 struct Faces {
     std::string directory = "content/fonts";
@@ -111,10 +113,11 @@ Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
     impl_->descent = static_cast<float>(descent) * scale;
     impl_->lineGap = static_cast<float>(gap) * scale;
 
-    // White with coverage in alpha, so the UI shader reads it like any texture.
+    // White with coverage in alpha, so the UI shader reads it like any picture.
     std::vector<std::uint8_t> rgba(coverage.size() * 4, 255);
     for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
-    atlas_ = std::make_shared<Texture>(kAtlasW, kAtlasH, std::move(rgba));
+    atlas_ = UiAtlas::SharedTexture();
+    origin_ = UiAtlas::Place(kAtlasW, kAtlasH, rgba.data());
 }
 
 Font::~Font() = default;
@@ -137,8 +140,9 @@ bool Font::GetGlyph(char32_t c, float size, float& penX, Glyph& out) const {
     const float s = size / kBakeSize;
     out.min = {penX + pc.xoff * s, pc.yoff * s};
     out.max = {penX + pc.xoff2 * s, pc.yoff2 * s};
-    out.uvMin = {static_cast<float>(pc.x0) / kAtlasW, static_cast<float>(pc.y0) / kAtlasH};
-    out.uvMax = {static_cast<float>(pc.x1) / kAtlasW, static_cast<float>(pc.y1) / kAtlasH};
+    const glm::vec2 atlasSize{atlas_->Width(), atlas_->Height()};
+    out.uvMin = (glm::vec2(origin_) + glm::vec2(pc.x0, pc.y0)) / atlasSize;
+    out.uvMax = (glm::vec2(origin_) + glm::vec2(pc.x1, pc.y1)) / atlasSize;
     penX += pc.xadvance * s;
     return pc.x1 > pc.x0;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Font: a glyph atlas baked once from a TrueType file with stb_truetype (Latin-1), and the
-// layout of text into lines. The two faces the UI uses, regular and bold, are found in the font
-// directory (content/fonts by default; the app sets the real one at start-up).
+// Font: glyphs baked once from a TrueType file with stb_truetype (Latin-1) into the UI atlas,
+// and the layout of text into lines. The two faces the UI uses, regular and bold, are found in the
+// font directory (content/fonts by default; the app sets the real one at start-up).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +31,7 @@ public:
     explicit Font(const std::string& path);
     ~Font();
 
+    // The texture the glyphs lie in (the UI atlas).
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }
     // Line metrics at `size` UI units.
     float LineHeight(float size) const;
@@ -60,6 +61,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::shared_ptr<Texture> atlas_;
+    glm::ivec2 origin_{0};  // the glyph area's top-left pixel in the atlas
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/ui/UiAtlas.h"
+
 namespace engine {
 
 namespace {
@@ -26,9 +28,12 @@ std::shared_ptr<Texture> Rasterise(int w, int h,
     return t;
 }
 
+// Into the UI atlas, so these shapes batch with the texts and pictures around them.
 std::shared_ptr<Sprite> Make(std::shared_ptr<Texture> t, const char* name,
                              glm::vec4 border = glm::vec4(0)) {
-    return Sprite::FromTexture(std::move(t), border, name);
+    auto sprite = Sprite::FromTexture(std::move(t), border, name);
+    UiAtlas::Pack(*sprite);
+    return sprite;
 }
 
 float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprites.h"
 #include "engine/ui/Text.h"
 
 namespace engine::detail {
@@ -26,13 +27,10 @@ struct Builder {
     glm::mat4 toDrawSpace{1};  // element world -> drawn position (identity on screen)
     std::vector<Font::Line> lines;
 
-    void Begin(const Texture* texture, bool greyscale, bool alphaTexture) {
+    void Begin(const Texture* texture, bool greyscale) {
         auto& b = list->batches;
-        if (!b.empty() && b.back().texture == texture && b.back().greyscale == greyscale &&
-            b.back().alphaTexture == alphaTexture)
-            return;
-        b.push_back({texture, greyscale, alphaTexture,
-                     static_cast<std::uint32_t>(list->indices.size()), 0});
+        if (!b.empty() && b.back().texture == texture && b.back().greyscale == greyscale) return;
+        b.push_back({texture, greyscale, static_cast<std::uint32_t>(list->indices.size()), 0});
     }
     std::uint32_t Vert(const glm::mat4& m, glm::vec2 p, glm::vec2 uv, const glm::vec4& color) {
         list->vertices.push_back({glm::vec3(m * glm::vec4(p, 0, 1)), uv, color});
@@ -62,11 +60,12 @@ struct Builder {
         color.a *= alpha;
         if (color.a <= 0) return;
         const glm::mat4 m = toDrawSpace * rt.transform().LocalToWorld();
-        const Sprite* sprite = image.sprite().get();
-        const Texture* texture = sprite ? sprite->texture.get() : nullptr;
+        // Without a sprite, the white one of the UI atlas: the image joins its neighbours' batch.
+        const Sprite* sprite = image.sprite() ? image.sprite().get() : Sprites::White().get();
+        const Texture* texture = sprite->texture.get();
         const bool grey =
             image.material() && image.material()->shader().Kind() == ShaderKind::UIGreyscale;
-        Begin(texture, grey, false);
+        Begin(texture, grey);
 
         glm::vec2 uvMin{0}, uvMax{1};
         if (sprite && texture) {
@@ -194,7 +193,7 @@ struct Builder {
         float y = r.y;
         if (text.verticalAlignment == Text::VAlign::Middle) y += (r.height - total) * 0.5f;
         if (text.verticalAlignment == Text::VAlign::Bottom) y += r.height - total;
-        Begin(font->atlas().get(), false, true);
+        Begin(font->atlas().get(), false);
         const std::string_view s = text.text();
         for (const Font::Line& line : lines) {
             float x = r.x;

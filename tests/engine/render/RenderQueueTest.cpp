@@ -39,12 +39,14 @@ protected:
     RenderQueue queue;
 };
 
-// Opaque renderers group by mesh and material into one instanced batch each, whatever their
-// property blocks hold; see-through ones (a transparent material, or opacity below 1) follow,
-// one each, far to near; hidden, masked-out and incomplete renderers are left out.
-TEST_F(RenderQueueTest, MeshesBatchByMeshAndMaterialAndSeeThroughOnesSortFarToNear) {
+// Opaque renderers group by mesh, shader and texture into one instanced batch each (a
+// material's colour travels with the instance), whatever their property blocks hold;
+// see-through ones (a transparent material, or opacity below 1) follow far to near, neighbours of
+// one convex mesh sharing a batch; hidden, masked-out and incomplete renderers are left out.
+TEST_F(RenderQueueTest, MeshesBatchByMeshShaderAndTextureAndSeeThroughOnesSortFarToNear) {
     auto box = Mesh::Box(), ball = Mesh::Sphere();
     auto red = Material::Lit(colors::kRed), blue = Material::Lit(colors::kBlue);
+    auto flatRed = std::make_shared<Material>(Shader::Get(ShaderKind::Unlit));
     auto glass = Material::Lit(colors::kWhite);
     glass->transparent = true;
     AddMesh(box, red, {0, 0, 0});
@@ -54,6 +56,7 @@ TEST_F(RenderQueueTest, MeshesBatchByMeshAndMaterialAndSeeThroughOnesSortFarToNe
     block.SetColor(Shader::BaseColorId(), colors::kGreen);
     flashing.SetPropertyBlock(block);
     AddMesh(box, blue, {2, 0, 0});
+    AddMesh(box, flatRed, {2, 1, 0});
     AddMesh(ball, red, {3, 0, 0});
     AddMesh(ball, glass, {0, 0, 5});  // farther
     MeshRenderer& fading = AddMesh(box, red, {0, 0, 1});
@@ -68,18 +71,20 @@ TEST_F(RenderQueueTest, MeshesBatchByMeshAndMaterialAndSeeThroughOnesSortFarToNe
 
     queue.GatherMeshes(*camera);
 
-    ASSERT_EQ(queue.opaque().size(), 3u);
+    ASSERT_EQ(queue.opaque().size(), 3u) << "lit boxes, the unlit box, lit balls";
     std::uint32_t next = 0;
-    int boxRed = 0;
+    int litBoxes = 0;
     for (const MeshBatch& b : queue.opaque()) {
         EXPECT_EQ(b.first, next) << "batches cover the opaque instances in order";
         next += b.count;
-        if (b.mesh == box.get() && b.material == red.get()) boxRed = static_cast<int>(b.count);
+        if (b.mesh == box.get() && &b.material->shader() == &red->shader())
+            litBoxes = static_cast<int>(b.count);
     }
-    EXPECT_EQ(boxRed, 2) << "a property block does not split a batch";
-    int flashed = 0;
+    EXPECT_EQ(litBoxes, 3) << "neither a property block nor a material's colour splits a batch";
+    int flashed = 0, blues = 0;
     for (std::uint32_t i = 0; i < next; ++i) {
         const MeshInstance& m = queue.instances()[i];
+        if (m.color == glm::vec4(colors::kBlue)) ++blues;
         if (m.params.x == 0.5f) {
             ++flashed;
             EXPECT_EQ(m.color, glm::vec4(colors::kGreen));
@@ -87,12 +92,101 @@ TEST_F(RenderQueueTest, MeshesBatchByMeshAndMaterialAndSeeThroughOnesSortFarToNe
         }
     }
     EXPECT_EQ(flashed, 1);
+    EXPECT_EQ(blues, 1) << "the blue material's colour is in its instance";
 
     ASSERT_EQ(queue.transparent().size(), 2u);
     EXPECT_EQ(queue.transparent()[0].material, glass.get()) << "the farther one first";
     EXPECT_EQ(queue.transparent()[1].first, next + 1);
     EXPECT_EQ(queue.instances()[next + 1].params.y, 0.5f);
     EXPECT_EQ(queue.instances().size(), next + 2);
+}
+
+// Far-to-near neighbours of one convex mesh share a see-through batch drawn in one pass; a
+// mesh that is not convex, or another mesh in between, keeps each in a batch of its own with
+// the depth pre-pass.
+TEST_F(RenderQueueTest, SeeThroughNeighboursOfAConvexMeshShareABatch) {
+    auto ball = Mesh::Sphere(), box = Mesh::Box();
+    auto crown = Mesh::Merge({{ball.get(), glm::mat4(1)}, {ball.get(), glm::mat4(1)}});
+    ASSERT_TRUE(ball->convex);
+    ASSERT_FALSE(crown->convex);
+    auto glow = Material::Lit(colors::kYellow), burst = Material::Lit(colors::kRed);
+    glow->transparent = burst->transparent = true;
+    AddMesh(ball, glow, {0, 0, 9});
+    AddMesh(ball, burst, {0, 0, 8});  // another material of the same shader: same batch
+    AddMesh(box, glow, {0, 0, 7});
+    AddMesh(ball, glow, {0, 0, 6});
+    AddMesh(crown, glow, {0, 0, 5});
+    AddMesh(crown, glow, {0, 0, 4});
+
+    queue.GatherMeshes(*camera);
+
+    const auto& t = queue.transparent();
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(t[0].count, 2u);
+    EXPECT_FALSE(t[0].depthPrePass);
+    EXPECT_EQ(queue.instances()[t[0].first].color, glm::vec4(colors::kYellow)) << "far first";
+    EXPECT_EQ(queue.instances()[t[0].first + 1].color, glm::vec4(colors::kRed));
+    EXPECT_EQ(t[1].mesh, box.get());
+    EXPECT_EQ(t[2].mesh, ball.get());
+    for (int i : {3, 4}) {
+        EXPECT_EQ(t[static_cast<std::size_t>(i)].count, 1u);
+        EXPECT_TRUE(t[static_cast<std::size_t>(i)].depthPrePass);
+    }
+}
+
+// What lies wholly outside the camera's view volume is left out: meshes by their bounds
+// (scaled and placed by their object), sprites, line segments and particles by their extent.
+// Whatever reaches into the picture stays, however little of it does.
+TEST_F(RenderQueueTest, WhatLiesOutsideTheViewIsLeftOut) {
+    auto box = Mesh::Box();  // a unit cube about the origin
+    auto red = Material::Lit(colors::kRed);
+    // The camera at z = -10 looks along +z with a vertical field of 60 degrees: at 10 units ahead
+    // the picture's half height is 5.77.
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        glm::vec3 scale;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 0}, glm::vec3(1), true},
+        {"behind the camera", {0, 0, -20}, glm::vec3(1), false},
+        {"above the picture", {0, 9, 0}, glm::vec3(1), false},
+        {"reaching in from above by its scale", {0, 9, 0}, glm::vec3(8), true},
+        {"beyond the far plane", {0, 0, 1200}, glm::vec3(1), false},
+        {"across the near plane", {0, 0, -9.9f}, glm::vec3(1), true},
+        {"just behind the near plane", {0, 0, -10.8f}, glm::vec3(1), false},
+    };
+    for (const Case& c : cases) {
+        FrameLoop::Reset();
+        GameObject* go = GameObject::Create("Camera");
+        go->transform().SetPosition({0, 0, -10});
+        camera = &go->AddComponent<Camera>();
+        AddMesh(box, red, c.at).transform().SetLocalScale(c.scale);
+        queue.GatherMeshes(*camera);
+        EXPECT_EQ(queue.instances().size(), c.drawn ? 1u : 0u) << c.what;
+    }
+
+    auto& seen = GameObject::Create("Seen")->AddComponent<SpriteRenderer>();
+    seen.size = {2, 2};
+    GameObject* far = GameObject::Create("Aside");
+    far->transform().SetPosition({40, 0, 0});
+    far->AddComponent<SpriteRenderer>().size = {2, 2};
+    auto& line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line.SetPositions({{0, 0, 0}, {0, 50, 0}, {0, 60, 0}});  // the second segment is off-screen
+    GameObject* sparksAt = GameObject::Create("Sparks");
+    sparksAt->transform().SetPosition({0, 0, -30});  // behind the camera
+    auto& particles = sparksAt->AddComponent<ParticleSystem>();
+    particles.bursts = {{0, 5}};
+    particles.Clear();
+    particles.Play();
+    particles.Simulate(0.01f);
+    ASSERT_EQ(particles.particleCount(), 5);
+
+    queue.ClearFlat();
+    queue.GatherFlat(*camera);
+    EXPECT_EQ(queue.flatVertices().size(), 4u * 2)
+        << "the seen sprite and the line's first segment";
 }
 
 // Sprites become one quad at their corners (upright, or lying flat), lines one ribbon per
@@ -191,21 +285,21 @@ TEST_F(RenderQueueTest, UiListsAppendAndMergeMatchingBatches) {
         l->vertices.resize(3);
         l->indices = {0, 1, 2};
     }
-    first.batches = {{nullptr, false, false, 0, 3}};
-    second.batches = {{nullptr, false, false, 0, 3}};
-    detail::UiDrawList glyphs = second;
-    glyphs.batches = {{atlas.get(), false, true, 0, 3}};
+    first.batches = {{nullptr, false, 0, 3}};
+    second.batches = {{nullptr, false, 0, 3}};
+    detail::UiDrawList pictures = second;
+    pictures.batches = {{atlas.get(), false, 0, 3}};
     detail::UiDrawList grey = second;
-    grey.batches = {{nullptr, true, false, 0, 3}};
+    grey.batches = {{atlas.get(), true, 0, 3}};
 
-    queue.AddUi({&first, &second, &glyphs, &grey});
+    queue.AddUi({&first, &second, &pictures, &grey});
 
     EXPECT_EQ(queue.flatIndices(),
               (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     const auto& b = queue.flatBatches();
     ASSERT_EQ(b.size(), 3u);
     EXPECT_EQ(b[0].indexCount, 6u);
-    EXPECT_EQ(b[1].shading, FlatShading::Coverage);
+    EXPECT_EQ(b[1].shading, FlatShading::Textured);
     EXPECT_EQ(b[1].texture, atlas.get());
     EXPECT_EQ(b[2].shading, FlatShading::Greyscale);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprites.h"
+#include "engine/ui/UiAtlas.h"
 
 namespace {
 
@@ -60,8 +61,11 @@ TEST_F(LayoutTest, RowsColumnsAndGrids) {
 
 // Procedural shapes are white, opaque inside and clear outside; rounded rectangles slice.
 TEST(SpritesTest, ShapesCoverWhatTheySay) {
-    auto alphaAt = [](const Sprite& s, int x, int y) {
-        return s.texture->Pixels()[(static_cast<std::size_t>(y) * s.texture->Width() + x) * 4 + 3];
+    auto alphaAt = [](const Sprite& s, int x, int y) {  // in the sprite's own pixels
+        const auto tx = static_cast<std::size_t>(s.rect.x) + static_cast<std::size_t>(x);
+        const auto ty = static_cast<std::size_t>(s.rect.y) + static_cast<std::size_t>(y);
+        return s.texture
+            ->Pixels()[(ty * static_cast<std::size_t>(s.texture->Width()) + tx) * 4 + 3];
     };
     const auto rounded = Sprites::RoundedRect(24);
     EXPECT_TRUE(rounded->HasBorder());
@@ -78,6 +82,62 @@ TEST(SpritesTest, ShapesCoverWhatTheySay) {
     const auto ring = Sprites::Ring(0.2f);
     EXPECT_EQ(alphaAt(*ring, 64, 64), 0) << "hollow";
     EXPECT_EQ(alphaAt(*ring, 64, 6), 255);
+}
+
+// Pictures move into the one UI atlas, each with a border copied from its edges (so filtering at
+// an edge reads what it read in the picture's own texture); the atlas grows and what it holds
+// stays in place. Pictures that repeat, filter by nearest texel, are a cut of a larger texture
+// or are drawn into by a camera keep their own texture.
+TEST(SpritesTest, PicturesShareTheUiAtlasWithACopiedBorder) {
+    auto atlas = UiAtlas::SharedTexture();
+    EXPECT_EQ(Sprites::Circle()->texture, atlas);
+    EXPECT_EQ(Sprites::White()->texture, atlas);
+    auto pixelAt = [&](int x, int y) {
+        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(atlas->Width()) +
+                        static_cast<std::size_t>(x)) *
+                       4;
+        return std::vector<std::uint8_t>(atlas->Pixels().begin() + static_cast<long>(i),
+                                         atlas->Pixels().begin() + static_cast<long>(i) + 4);
+    };
+    auto picture = std::make_shared<Texture>(3, 2);  // rows: red green blue / white black grey
+    const std::uint8_t rgba[6][4] = {{255, 0, 0, 255},     {0, 255, 0, 255}, {0, 0, 255, 255},
+                                     {255, 255, 255, 255}, {0, 0, 0, 255},   {9, 9, 9, 128}};
+    for (int i = 0; i < 6; ++i)
+        picture->SetPixel(i % 3, i / 3, rgba[i][0], rgba[i][1], rgba[i][2], rgba[i][3]);
+    auto sprite = Sprite::FromTexture(picture);
+    UiAtlas::Pack(*sprite);
+    ASSERT_EQ(sprite->texture, atlas);
+    EXPECT_EQ(sprite->Size(), glm::vec2(3, 2));
+    const int x = static_cast<int>(sprite->rect.x), y = static_cast<int>(sprite->rect.y);
+    auto expect = [&](int i) { return std::vector<std::uint8_t>(rgba[i], rgba[i] + 4); };
+    EXPECT_EQ(pixelAt(x, y), expect(0));
+    EXPECT_EQ(pixelAt(x + 2, y + 1), expect(5));
+    EXPECT_EQ(pixelAt(x - 1, y - 1), expect(0)) << "the corner copied outwards";
+    EXPECT_EQ(pixelAt(x + 1, y - 1), expect(1)) << "the top row copied upwards";
+    EXPECT_EQ(pixelAt(x + 3, y + 2), expect(5)) << "the bottom-right corner";
+    EXPECT_EQ(pixelAt(x - 1, y + 1), expect(3)) << "the left column copied leftwards";
+
+    // Enough large pictures to make the atlas grow: the first stays where it was.
+    const int height = atlas->Height();
+    std::vector<std::uint8_t> big(static_cast<std::size_t>(900) * 300 * 4, 7);
+    for (int i = 0; i < 4; ++i) UiAtlas::Place(900, 300, big.data());
+    EXPECT_GT(atlas->Height(), height);
+    EXPECT_EQ(pixelAt(x + 2, y + 1), expect(5));
+
+    auto repeating = std::make_shared<Texture>(4, 4);
+    repeating->repeat = true;
+    auto nearest = std::make_shared<Texture>(4, 4);
+    nearest->filter = TextureFilter::Nearest;
+    auto cut = Sprite::FromTexture(std::make_shared<Texture>(8, 8));
+    cut->rect = {2, 2, 4, 4};
+    const std::shared_ptr<Sprite> kept[] = {
+        Sprite::FromTexture(repeating), Sprite::FromTexture(nearest), cut,
+        Sprite::FromTexture(std::make_shared<RenderTexture>(4, 4))};
+    for (const auto& s : kept) {
+        const std::shared_ptr<Texture> own = s->texture;
+        UiAtlas::Pack(*s);
+        EXPECT_EQ(s->texture, own);
+    }
 }
 
 TEST(SpritesTest, MissingImageFileIsOneClearError) {

@@ -302,28 +302,27 @@ void DrawTransparentMeshes(const glm::mat4& viewProjection, glm::vec3 eye) {
     UseMeshProgram(viewProjection, eye);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // A see-through object first fills its own depth, then draws its nearest surface, so its
-    // own back faces do not show through it.
+    glDepthMask(GL_TRUE);
     for (const MeshBatch& b : s.queue.transparent()) {
+        if (!b.depthPrePass) {
+            DrawInstances(*b.mesh, *b.material, b.first, b.count);
+            continue;
+        }
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glDepthMask(GL_TRUE);
         DrawInstances(*b.mesh, *b.material, b.first, b.count);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_LEQUAL);
         DrawInstances(*b.mesh, *b.material, b.first, b.count);
         glDepthFunc(GL_LESS);
     }
-    glDepthMask(GL_TRUE);
 }
 
 GLint ShaderMode(FlatShading shading) {
     switch (shading) {
         case FlatShading::Textured:
             return 0;
-        case FlatShading::Coverage:
-            return 1;
         case FlatShading::Greyscale:
-            return 2;
+            return 1;
     }
     return 0;
 }

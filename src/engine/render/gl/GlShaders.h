@@ -85,7 +85,7 @@ void main() {
 }
 )";
 
-// uMode 0: colour x texture; 1: the texture's alpha is coverage (glyph atlas); 2: greyscale.
+// uMode 0: colour x texture; 1: the same in grey.
 inline constexpr const char* kFlatFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -93,17 +93,12 @@ uniform sampler2D uTexture;
 uniform int uMode;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTexture, vUv);
+    vec4 c = vColor * texture(uTexture, vUv);
     if (uMode == 1) {
-        fragColor = vec4(vColor.rgb, vColor.a * t.a);
-    } else {
-        vec4 c = vColor * t;
-        if (uMode == 2) {
-            float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
-            c.rgb = vec3(g);
-        }
-        fragColor = c;
+        float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+        c.rgb = vec3(g);
     }
+    fragColor = c;
 }
 )";
 

@@ -1,0 +1,87 @@
+#include "engine/ui/UiAtlas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kGrowRows = 256;
+
+// A texture whose height grows; rows already written stay where they are.
+class GrowingTexture : public Texture {
+public:
+    GrowingTexture() : Texture(kWidth, kGrowRows) {}
+    void GrowTo(int height) {
+        if (height <= height_) return;
+        height_ = (height + kGrowRows - 1) / kGrowRows * kGrowRows;
+        pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    }
+};
+
+// Shelves: pictures are put side by side on the current row of shelves; a picture that does
+// not fit the row's width opens a new row below the tallest picture so far.
+struct Shelves {
+    std::shared_ptr<GrowingTexture> texture = std::make_shared<GrowingTexture>();
+    int x = 0, y = 0, rowHeight = 0;
+};
+
+Shelves& TheShelves() {
+    // Never destroyed: sprites released during static destruction still point at its texture.
+    static auto* shelves = new Shelves();
+    return *shelves;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> UiAtlas::SharedTexture() {
+    return TheShelves().texture;
+}
+
+glm::ivec2 UiAtlas::Place(int width, int height, const std::uint8_t* rgba) {
+    Shelves& s = TheShelves();
+    const int w = width + 2, h = height + 2;  // with the copied border
+    if (s.x + w > kWidth) {
+        s.x = 0;
+        s.y += s.rowHeight;
+        s.rowHeight = 0;
+    }
+    const int left = s.x, top = s.y;
+    s.x += w;
+    s.rowHeight = std::max(s.rowHeight, h);
+    GrowingTexture& t = *s.texture;
+    t.GrowTo(top + h);
+    std::uint8_t* pixels = t.Pixels().data();
+    for (int row = 0; row < h; ++row) {
+        const int from = std::clamp(row - 1, 0, height - 1);
+        const std::uint8_t* src = rgba + static_cast<std::size_t>(from) * width * 4;
+        std::uint8_t* dst = pixels + (static_cast<std::size_t>(top + row) * kWidth + left) * 4;
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + 4, src, static_cast<std::size_t>(width) * 4);
+        std::memcpy(dst + static_cast<std::size_t>(width + 1) * 4,
+                    src + static_cast<std::size_t>(width - 1) * 4, 4);
+    }
+    t.Touch();
+    return {left + 1, top + 1};
+}
+
+void UiAtlas::Pack(Sprite& sprite) {
+    const Texture* own = sprite.texture.get();
+    if (!own || own->IsRenderTarget() || own->repeat || own->filter != TextureFilter::Linear)
+        return;
+    const int x = static_cast<int>(sprite.rect.x), y = static_cast<int>(sprite.rect.y);
+    const int w = static_cast<int>(sprite.rect.z), h = static_cast<int>(sprite.rect.w);
+    // Only a whole texture: a picture cut from a larger one may be filtered with its neighbours.
+    if (x != 0 || y != 0 || w != own->Width() || h != own->Height() || w + 2 > kWidth) return;
+    const glm::ivec2 at = Place(w, h, own->Pixels().data());
+    sprite.texture = TheShelves().texture;
+    sprite.rect.x = static_cast<float>(at.x);
+    sprite.rect.y = static_cast<float>(at.y);
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// UiAtlas: one texture for the UI's pictures and glyphs, so a screen of images and texts shares a
+// texture and is drawn in a batch or two instead of one per change of picture. Pictures go onto
+// shelves with a border of one pixel copied from their edges, so filtering at a picture's edge
+// reads what it would read in a texture of its own. The texture grows downwards as pictures
+// arrive; what is placed keeps its pixel rectangle (sprites and glyphs turn theirs into texture
+// coordinates when drawn).
+#include <cstdint>
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+class Texture;
+struct Sprite;
+
+class UiAtlas {
+public:
+    // The shared atlas texture.
+    static std::shared_ptr<Texture> SharedTexture();
+    // Copies `width` x `height` RGBA8 pixels (top row first) into the atlas and returns the
+    // top-left pixel of where they now lie.
+    static glm::ivec2 Place(int width, int height, const std::uint8_t* rgba);
+    // Moves the sprite's picture into the atlas and points the sprite there. Pictures that
+    // repeat, filter by nearest texel, are drawn into by a camera or are wider than the atlas
+    // keep their own texture.
+    static void Pack(Sprite& sprite);
+};
+
+}  // namespace engine
