@@ -8,11 +8,18 @@
 //     frames after it until the survivors stand on the grid again (the phase end);
 //   - the fight against the largest garrison.
 // With a GL context the largest fight is also drawn once at 540x960 and its draw calls counted.
+//
+// Start-up: the game binary opened in a 540x960 window for one frame, on a fresh data folder (the
+// first run) and again on the same folder; reported is the time from launching it to its line
+// saying the first frame is shown, and the share of that the game itself reports.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -237,6 +244,55 @@ void BM_LargestFight(benchmark::State& state) {
 
 BENCHMARK(BM_LargestFight)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Launches the game for one windowed frame; the milliseconds from launch to its start-up line
+// (0 when it printed none), and what the line itself says.
+std::pair<double, double> LaunchOnce(const std::filesystem::path& dataFolder) {
+    const std::string command = std::string("ALSOFT_DRIVERS=null '") + BANNERFALL_BINARY +
+                                "' --window 540x960 --frames 1 --data-dir '" + dataFolder.string() +
+                                "' 2>&1";
+    const auto start = std::chrono::steady_clock::now();
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return {0, 0};
+    double launched = 0, reported = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) {
+        const char* found = std::strstr(line, "first frame shown ");
+        if (!found || launched > 0) continue;
+        launched =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        reported = std::atof(found + std::strlen("first frame shown "));
+    }
+    pclose(out);
+    return {launched, reported};
+}
+
+void BM_StartUp(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display to open the window on");
+        return;
+    }
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bf-start-bench-" + std::to_string(getpid()));
+    std::pair<double, double> first{}, second{};
+    for (auto _ : state) {
+        std::filesystem::remove_all(folder);
+        first = LaunchOnce(folder);
+        second = LaunchOnce(folder);
+    }
+    std::filesystem::remove_all(folder);
+    if (first.first == 0 || second.first == 0) {
+        state.SkipWithError("the game printed no start-up line");
+        return;
+    }
+    state.counters["first_run_ms"] = first.first;
+    state.counters["first_run_reported_ms"] = first.second;
+    state.counters["second_run_ms"] = second.first;
+    state.counters["second_run_reported_ms"] = second.second;
+}
+
+BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,5 +308,9 @@ int main(int argc, char** argv) {
                        f.Counter(run, "placement_allocs_per_frame"), "", 0);
         bench::Verdict("largest fight: draw calls at 540x960", f.Counter(run, "draw_calls"), "",
                        30);
+        bench::Verdict("start-up: launch to first frame, fresh data folder",
+                       f.Counter("BM_StartUp", "first_run_ms"), " ms", 250);
+        bench::Verdict("start-up: launch to first frame, second run",
+                       f.Counter("BM_StartUp", "second_run_ms"), " ms", 250);
     });
 }

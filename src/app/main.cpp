@@ -1,5 +1,6 @@
 // bannerfall: the game. Windowed by default; --headless runs the same game on a fixed clock.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/DataFolder.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/Font.h"
 #include "progress/SaveTool.h"
 #include "scene/GameScene.h"
@@ -113,15 +115,37 @@ std::filesystem::path BinaryFolder() {
     return ec ? std::filesystem::path() : exe.parent_path();
 }
 
-int RunWindowed(engine::Platform& platform) {
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// How long the way to the first picture took, and where the time went.
+struct StartUp {
+    Clock::time_point start = Clock::now();
+    double fonts = 0, platform = 0, content = 0, scene = 0;
+};
+
+// --frames N (when given) quits after N frames.
+int RunWindowed(engine::Platform& platform, long frames, const StartUp& startUp) {
     // A quit ends the loop at once: no further frame is drawn, and every frame has already
     // written its saves at its end.
-    for (;;) {
+    for (long f = 0; frames < 0 || f < frames; ++f) {
         platform.PumpEvents();
         if (platform.QuitRequested()) break;
+        const Clock::time_point frameStart = Clock::now();
         engine::FrameLoop::Step(platform.FrameDeltaSeconds());
         if (game::Diagnostics::QuitRequested()) break;
         platform.Present();
+        if (f == 0)
+            engine::Log::Info(
+                "start-up: first frame shown {:.0f} ms after start (fonts {:.0f}, window and GL "
+                "context {:.0f} of which shader programs {:.0f}, content and card icons {:.0f}, "
+                "scene {:.0f}, first frame {:.0f})",
+                MillisecondsSince(startUp.start), startUp.fonts, startUp.platform,
+                engine::Graphics::ProgramSetupMilliseconds(), startUp.content, startUp.scene,
+                MillisecondsSince(frameStart));
     }
     return 0;
 }
@@ -145,6 +169,7 @@ int main(int argc, char** argv) {
         std::printf("bannerfall %s\n", BANNERFALL_VERSION);
         return 0;
     }
+    StartUp startUp;
     Options options;
     if (!ParseArgs(argc, argv, options) || (!options.script.empty() && !options.headless)) {
         std::fprintf(stderr, "%s\n", kUsage);
@@ -160,10 +185,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Every screen has text: without a usable font the game does not start.
+    Clock::time_point phase = Clock::now();
     if (const std::string problem = engine::Font::LoadFaces(); !problem.empty()) {
         std::fprintf(stderr, "bannerfall: %s\n", problem.c_str());
         return 1;
     }
+    startUp.fonts = MillisecondsSince(phase);
     try {
         if (options.sim) {
             // Headless and silent, with no analytics: the runs are not a player's.
@@ -180,15 +207,21 @@ int main(int argc, char** argv) {
         // The game is laid out for a 9:16 portrait screen: a window of any other shape shows
         // that area, as large as it fits, with bars beside or above and below it.
         platformOptions.minAspect = platformOptions.maxAspect = 9.0f / 16;
+        phase = Clock::now();
         auto platform = engine::Platform::Create(platformOptions);
+        startUp.platform = MillisecondsSince(phase);
         engine::Analytics::UseClient(std::make_unique<engine::JsonLinesAnalyticsClient>());
+        phase = Clock::now();
         if (options.demo)
             engine::SceneManager::RegisterScene(0, [] { BuildDemoScene(); });
         else
             game::RegisterGameScene();
+        startUp.content = MillisecondsSince(phase);
+        phase = Clock::now();
         engine::SceneManager::LoadSceneNow(0);
-        const int status =
-            options.headless ? RunHeadless(*platform, options) : RunWindowed(*platform);
+        startUp.scene = MillisecondsSince(phase);
+        const int status = options.headless ? RunHeadless(*platform, options)
+                                            : RunWindowed(*platform, options.frames, startUp);
         engine::FrameLoop::Reset();
         engine::Analytics::UseClient(nullptr);  // flushes the events still queued
         return status;

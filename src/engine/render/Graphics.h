@@ -54,6 +54,8 @@ public:
 
     // What the last frame cost.
     static const FrameStats& LastFrameStats();
+    // What compiling and linking the built-in programs took in Initialize (start-up's share).
+    static double ProgramSetupMilliseconds();
 };
 
 }  // namespace engine

@@ -107,7 +107,8 @@ TEST_F(RenderTest, FlashWhitensAndOpacityBlendsWithTheBackground) {
 
     const FrameStats& stats = Graphics::LastFrameStats();
     EXPECT_EQ(stats.batches, 2) << "wall, and the two opaque cubes together";
-    EXPECT_EQ(stats.triangles, 12 * 3 + 12 * 2) << "the see-through cube draws depth then colour";
+    EXPECT_EQ(stats.triangles, 12 * 3 + 12)
+        << "a see-through cube is convex: drawn once, without the depth pre-pass";
 }
 
 TEST_F(RenderTest, InstancingDrawsManyRenderersInOneCall) {
@@ -123,14 +124,16 @@ TEST_F(RenderTest, InstancingDrawsManyRenderersInOneCall) {
     }
     RenderFrame();
     const FrameStats& stats = Graphics::LastFrameStats();
-    EXPECT_EQ(stats.drawCalls, 2);
-    EXPECT_EQ(stats.batches, 2);
+    EXPECT_EQ(stats.drawCalls, 1) << "two colours of one mesh and shader share a call";
+    EXPECT_EQ(stats.batches, 1);
     EXPECT_EQ(stats.triangles, 100 * 12);
 
-    // Swapping shared materials moves renderers between batches.
-    for (Renderer* r : Renderer::All()) r->SetSharedMaterials({red});
+    // Swapping shared materials moves renderers between batches: another shader is another call.
+    auto unlit = std::make_shared<Material>(Shader::Get(ShaderKind::Unlit));
+    for (std::size_t i = 0; i < Renderer::All().size(); i += 2)
+        Renderer::All()[i]->SetSharedMaterials({unlit});
     RenderFrame();
-    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 1);
+    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 2);
 }
 
 // A camera with a target texture draws into it first; the texture then shows upright on a

@@ -62,6 +62,7 @@ struct State {
     bool anyFrame = false;
     detail::UiSource uiSource;
     FrameStats stats;
+    double programSetupMilliseconds = 0;
     // Per-frame scratch, kept to avoid allocating every frame.
     RenderQueue queue;
     std::vector<Camera*> cameras;
@@ -512,9 +513,13 @@ bool Graphics::Initialize() {
                    version / 10, version % 10);
         return false;
     }
+    const auto compileStart = std::chrono::steady_clock::now();
     if (!Link(s.mesh, gl::kMeshVertex, gl::kMeshFragment, s.gles) ||
         !Link(s.flat, gl::kFlatVertex, gl::kFlatFragment, s.gles))
         return false;
+    s.programSetupMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - compileStart)
+            .count();
     glGenBuffers(1, &s.instanceBuffer);
 
     glGenVertexArrays(1, &s.flatVao);
@@ -620,6 +625,10 @@ std::vector<std::uint8_t> Graphics::ReadPixels(int& width, int& height) {
         std::copy(tmp.data(), tmp.data() + row, b);
     }
     return pixels;
+}
+
+double Graphics::ProgramSetupMilliseconds() {
+    return S().programSetupMilliseconds;
 }
 
 const FrameStats& Graphics::LastFrameStats() {
