@@ -1,6 +1,7 @@
 #include "artwork/BuildingLooks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -9,12 +10,14 @@
 #include "artwork/ScreenSprites.h"
 #include "audio/AudioData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "foundation/Registry.h"
 #include "presentation/BuildingGraphics.h"
+#include "presentation/ConquestDebris.h"
 
 namespace game {
 
@@ -48,7 +51,8 @@ const Parts& Look() {
     return parts;
 }
 
-void Walls(engine::Transform& m, vec3 size) {
+// The wall banners, which tear off when the building falls.
+std::vector<GameObject*> Walls(engine::Transform& m, vec3 size) {
     const Parts& p = Look();
     // Battlements along the top of the front and side walls.
     for (float x = -size.x * 0.5f + 0.3f; x <= size.x * 0.5f - 0.3f; x += 0.9f)
@@ -62,11 +66,13 @@ void Walls(engine::Transform& m, vec3 size) {
     const float front = -size.z * 0.5f - 0.06f;
     MeshPart("Door", m, p.box, p.dark, {0, 0.9f, front}, {1.3f, 1.8f, 0.1f});
     MeshPart("DoorArch", m, p.cylinder, p.dark, {0, 1.8f, front}, {1.3f, 0.1f, 1.3f});
+    std::vector<GameObject*> banners;
     for (float side : {-1.0f, 1.0f}) {
         MeshPart("Window", m, p.box, p.dark, {side * size.x * 0.25f, size.y * 0.7f, front},
                  {0.45f, 0.7f, 0.1f});
-        MeshPart("Banner", m, p.box, p.opponentCloth,
-                 {side * size.x * 0.3f, size.y * 0.38f, front - 0.02f}, {0.6f, 1.4f, 0.06f});
+        banners.push_back(MeshPart("Banner", m, p.box, p.opponentCloth,
+                                   {side * size.x * 0.3f, size.y * 0.38f, front - 0.02f},
+                                   {0.6f, 1.4f, 0.06f}));
     }
     // Corner turrets on the bigger keeps.
     if (size.x >= 4.4f) {
@@ -77,6 +83,64 @@ void Walls(engine::Transform& m, vec3 size) {
             MeshPart("TurretRoof", m, p.cone, p.roof, corner + vec3(0, size.y * 1.2f + 0.7f, 0),
                      {1.7f, 1.4f, 1.7f});
         }
+    }
+    return banners;
+}
+
+// A fixed scatter in [0, 1) for piece k: every fall looks alike and draws nothing from the
+// game's random source.
+float Scatter(int k, float salt) {
+    const float v = std::sin(static_cast<float>(k) * 12.9898f + salt * 78.233f) * 43758.5453f;
+    return v - std::floor(v);
+}
+
+// The fall's rubble, stones of the walls and the battlements thrown off the front and the sides,
+// and a falling copy of each wall banner, under `building` beside the model. They share the
+// model's box mesh and materials, so they join its instanced batches.
+void Debris(engine::Transform& building, vec3 size, const std::vector<GameObject*>& banners) {
+    const Parts& p = Look();
+    GameObject* root = GameObject::Create("Debris", &building);
+    auto& debris = root->AddComponent<ConquestDebris>();
+    constexpr int kStones = 16;
+    for (int k = 0; k < kStones; ++k) {
+        const float a = Scatter(k, 1), b = Scatter(k, 2), c = Scatter(k, 3);
+        // Half of them off the front, which faces the army, a quarter off each side.
+        const int face = k % 4;
+        const float height = size.y * (0.5f + 0.5f * b);
+        vec3 start, out;
+        if (face < 2) {
+            start = {(a - 0.5f) * size.x, height, -size.z * 0.5f};
+            out = {(a - 0.5f) * 1.4f, 0, -1};
+        } else {
+            const float side = face == 2 ? -1.0f : 1.0f;
+            start = {side * size.x * 0.5f, height, (a - 0.5f) * size.z};
+            out = {side, 0, (a - 0.5f) * 0.8f - 0.3f};
+        }
+        const float edge = 0.3f + 0.32f * c;
+        const vec3 scale{edge, edge * (0.6f + 0.5f * b), edge * (0.7f + 0.4f * a)};
+        GameObject* stone = MeshPart("Rubble", root->transform(), p.box, k % 3 ? p.stone : p.wall,
+                                     start, scale, {a * 90, b * 90, c * 90});
+        ConquestDebris::Piece piece;
+        piece.transform = &stone->transform();
+        piece.position = start;
+        piece.rotation = stone->transform().LocalRotation();
+        piece.velocity = glm::normalize(out) * (1.6f + 2 * c) + vec3(0, 3 + 4 * a, 0);
+        piece.spin = glm::normalize(vec3(b - 0.5f, c - 0.5f, a - 0.45f)) * (5 + 6 * b);
+        piece.rest = std::min({scale.x, scale.y, scale.z}) * 0.5f;
+        debris.pieces.push_back(piece);
+    }
+    for (GameObject* banner : banners) {
+        const engine::Transform& on = banner->transform();
+        GameObject* cloth = MeshPart("FallingBanner", root->transform(), p.box, p.opponentCloth,
+                                     on.LocalPosition(), on.LocalScale());
+        ConquestDebris::Piece piece;
+        piece.transform = &cloth->transform();
+        piece.position = on.LocalPosition();
+        piece.velocity = {0, 0, -1.1f};  // away from the wall, towards the army
+        piece.rest = on.LocalScale().z * 0.5f + 0.02f;
+        piece.banner = true;
+        piece.part = banner;
+        debris.pieces.push_back(piece);
     }
 }
 
@@ -128,7 +192,9 @@ void BuildBuildingModel(GameObject& model, vec3 size) {
     MeshPart("Block", m, p.box, p.wall, {0, size.y * 0.5f, 0}, size);
     BlobShadow(m, std::max(size.x, size.z) * 0.62f, size.y + 3);
     MeshPart("Block", m, p.roofCone, p.roof, {0, size.y + 1, 0}, {size.x * 1.3f, 2, size.z * 1.3f});
-    Walls(m, size);
+    const std::vector<GameObject*> banners = Walls(m, size);
+    BF_ASSERT(m.Parent(), "the model lies under its building");
+    Debris(*m.Parent(), size, banners);
 
     // The flag stands on the roof's tip; its cloth hangs from the top of the pole and is folded
     // (x scale 0) until the building is taken.
