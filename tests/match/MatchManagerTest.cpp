@@ -175,8 +175,19 @@ TEST_F(MatchManagerTest, LastBuildingFallingAfterDefeatDoesNotWin) {
 // The saved record is repaired on load to name a level of the design; one that does not is a
 // bug, and stops before the level is built.
 TEST_F(MatchManagerTest, PlayingASavedLevelOutsideTheDesignStops) {
-    SaveLoadManager::Instance->playerSave.missionIndex = 5;
-    EXPECT_DEATH(Match().PlayLevel(), "saved mission index outside the world's levels");
+    struct Case {
+        int world, mission;
+        const char* message;
+    };
+    for (const Case& c : {Case{0, 5, "saved mission index outside the world's levels"},
+                          Case{0, -1, "saved mission index outside the world's levels"},
+                          Case{9, 0, "saved world index outside the design's worlds"},
+                          Case{-1, 0, "saved world index outside the design's worlds"}}) {
+        SCOPED_TRACE(::testing::Message() << "world " << c.world << " mission " << c.mission);
+        SaveLoadManager::Instance->playerSave.worldIndex = c.world;
+        SaveLoadManager::Instance->playerSave.missionIndex = c.mission;
+        EXPECT_DEATH(Match().PlayLevel(), c.message);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// Broken invariants of the saved player record stop the program with their message
+// (BF_ASSERT), one row each. A record read from disk is repaired before use (Repair), so these
+// are bugs in the game, not bad saves.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "DesignFixture.h"
+#include "progress/PlayerSave.h"
+
+namespace game {
+namespace {
+
+struct Guard {
+    const char* broken;
+    std::function<void()> breakIt;
+    const char* message;
+};
+
+TEST(ProgressDeathTest, EveryGuardStopsWithItsMessage) {
+    const std::vector<Guard> guards = {
+        {"a record made before the design is published", [] { PlayerSave().Init(); },
+         "the game design is published before the saved records are created"},
+        {"a level won in a design without worlds",
+         [] {
+             TestDesign test;
+             PlayerSave save;
+             save.Init();
+             test.design.worlds.clear();
+             save.NextLevel();
+         },
+         "a level was won, so the design has worlds"},
+        {"a deck slot past the deck",
+         [] {
+             TestDesign test;
+             PlayerSave save;
+             save.Init();
+             save.GetDeckUnitSave(3);
+         },
+         "deck slot out of range"},
+        {"a deck entry past the collection",
+         [] {
+             TestDesign test;
+             PlayerSave save;
+             save.Init();
+             save.currentDeckIndexInCollection[0] = 7;
+             save.GetDeckUnitSave(0);
+         },
+         "deck entry outside the collection"},
+    };
+    for (const Guard& guard : guards) {
+        SCOPED_TRACE(guard.broken);
+        EXPECT_DEATH(guard.breakIt(), guard.message);
+    }
+}
+
+}  // namespace
+}  // namespace game
