@@ -76,9 +76,8 @@ void SetLayerBelow(GameObject& object, int layer) {
 // `figure`. The group itself stays asleep under its inactive holder, so no unit joins the match.
 bool PoseLevelZeroBody(GameObject& group, Transform& figure) {
     GameObject* firstArrangement = &group;
-    if (const UnitNumber* number = group.GetComponent<UnitNumber>();
-        number && number->arrangements[0])
-        firstArrangement = number->arrangements[0];
+    if (UnitNumber* number = group.GetComponent<UnitNumber>())
+        firstArrangement = number->Arrangement(0);
     UnitGraphics* graphics = firstArrangement->GetComponentInChildren<UnitGraphics>(true);
     if (!graphics) return false;
     graphics->OnSetLevel(0);

@@ -313,19 +313,22 @@ void Grid::BringBackGroups() {
     std::vector<GridCell*> cells = GetRandomFreeCells(manager->Units().UnitCount());
     const std::vector<engine::Ref<UnitGroup>> groups = manager->Units().GetUnitGroups();
     std::size_t k = 0;
-    for (const auto& old : groups) {
+    std::vector<bool> replaced(groups.size(), true);  // the old group's units are despawned
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        UnitGroup* old = groups[g].Get();
         if (!old || !old->Data()) continue;
-        UnitGroup* fresh = manager->SpawnUnits(*old->Data(), old->Level());
-        manager->Add(*fresh);
+        UnitGroup* back = manager->BringBack(*old);
+        replaced[g] = back != old;
+        manager->Add(*back);
         if (k < cells.size()) {
-            MoveTo(fresh->transform(), cells[k]->Pos(), 1.0f, engine::Ease::OutSine);
-            fresh->FaceUnitsBack();
-            cells[k]->unitGroup = fresh;
+            MoveTo(back->transform(), cells[k]->Pos(), 1.0f, engine::Ease::OutSine);
+            back->FaceUnitsBack();
+            cells[k]->unitGroup = back;
             ++k;
         }
     }
-    for (const auto& old : groups)
-        if (old) manager->DespawnUnits(old->Units());
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (replaced[g] && groups[g]) manager->DespawnUnits(groups[g]->Units());
 }
 
 void Grid::LinkFrontGroups() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/tween/Tween.h"
 #include "placement/UnitManager.h"
 #include "units/GameUtil.h"
 #include "units/Unit.h"
@@ -30,6 +31,32 @@ void UnitGroup::Initialize(std::vector<engine::Ref<Unit>> units) {
         level_ = units_.front()->level;
     }
     aliveUnitsCount_ = static_cast<int>(units_.size());
+    spawn_ = {transform().Position(), transform().Rotation()};
+    formation_.clear();
+    for (const auto& unit : units_)
+        formation_.push_back(
+            unit ? Place{unit->transform().LocalPosition(), unit->transform().LocalRotation()}
+                 : Place{});
+}
+
+bool UnitGroup::AllUnitsStanding() const {
+    if (aliveUnitsCount_ != static_cast<int>(units_.size())) return false;
+    for (const auto& unit : units_)
+        if (GameUtil::IsDeadOrNull(unit.Get())) return false;
+    return true;
+}
+
+void UnitGroup::ReturnToFormation() {
+    engine::Tweens::Kill(&transform());
+    transform().SetPositionAndRotation(spawn_.position, spawn_.rotation);
+    for (std::size_t i = 0; i < units_.size() && i < formation_.size(); ++i)
+        if (Unit* unit = units_[i].Get())
+            unit->ReturnToFormation(formation_[i].position, formation_[i].rotation);
+    aliveUnitsCount_ = static_cast<int>(units_.size());
+    FrontGroup.Reset();
+    following_ = false;
+    agentSpeed = frontGroupSpeed = 0;
+    speedReset = speedLimited = false;
 }
 
 void UnitGroup::OnUnitDie() {

@@ -8,6 +8,9 @@
 // the speeds compared are those taken when the fight started.
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -53,8 +56,15 @@ public:
     void TryMergeExit(bool isDragged) { onTryMergeExit.Raise(isDragged); }
     static void MergeStarted() { onMerge.Raise(); }
 
-    // Data and Level come from the first unit.
+    // Data and Level come from the first unit. Remembers where the group and its units stand
+    // (the spawn placement and the formation), for ReturnToFormation.
     void Initialize(std::vector<engine::Ref<Unit>> units);
+    // Every unit it was initialized with is there and alive.
+    bool AllUnitsStanding() const;
+    // Back where Initialize found it, as a group just spawned: the group at its spawn placement,
+    // each unit at its place in the formation (Unit::ReturnToFormation), every unit counted
+    // alive, no front group. The units are initialized again by the caller.
+    void ReturnToFormation();
     // Called by each dying unit of the group; the last one destroys the group.
     void OnUnitDie() override;
     void SetFrontGroup(UnitGroup* frontGroup);
@@ -73,6 +83,12 @@ private:
     bool AllUnitsGone() const;
 
     std::vector<engine::Ref<Unit>> units_;
+    struct Place {
+        glm::vec3 position{0};
+        glm::quat rotation{1, 0, 0, 0};
+    };
+    Place spawn_;                   // the group's own, in the world
+    std::vector<Place> formation_;  // each unit's, local to its arrangement
     const UnitSO* data_ = nullptr;
     int level_ = 0;
     int aliveUnitsCount_ = 0;

@@ -41,25 +41,39 @@ UnitGroup* UnitManager::SpawnUnits(const UnitSO& data, int level) {
     if (auto* number = root->GetComponent<UnitNumber>()) number->ChangeNumber(level);
     std::vector<Unit*> found;
     root->GetComponentsInChildren(found);
-    const int n = static_cast<int>(found.size());
+    std::vector<engine::Ref<Unit>> units(found.begin(), found.end());
+    InitializeUnits(data, level, units);
+    auto& group = root->AddComponent<UnitGroup>();
+    if (unitGroupGraphic) engine::Instantiate(unitGroupGraphic, &root->transform());
+    group.Initialize(std::move(units));
+    return &group;
+}
+
+UnitGroup* UnitManager::BringBack(UnitGroup& unitGroup) {
+    const UnitSO& data = *unitGroup.Data();
+    if (!unitGroup.AllUnitsStanding()) return SpawnUnits(data, unitGroup.Level());
+    // Out of the list, so that Add puts it back where a new group would go.
+    unitList->Remove(unitGroup);
+    for (const auto& unit : unitGroup.Units()) unitList->Remove(*unit);
+    unitGroup.ReturnToFormation();
+    InitializeUnits(data, unitGroup.Level(), unitGroup.Units());
+    return &unitGroup;
+}
+
+void UnitManager::InitializeUnits(const UnitSO& data, int level,
+                                  const std::vector<engine::Ref<Unit>>& units) const {
+    const int n = static_cast<int>(units.size());
     // The player's groups fight with the strength of the card's level in the collection.
     const int cardLevel =
         SaveLoadManager::Instance ? SaveLoadManager::Instance->playerSave.CardLevel(data.id) : 1;
     const float cardLevelMultiplier =
         GameDesign::config ? GameDesign::config->CardLevelMultiplier(cardLevel) : 1;
-    std::vector<engine::Ref<Unit>> units;
-    units.reserve(found.size());
     const StatBonus bonus = StatBonusFor(data);
-    for (Unit* unit : found) {
+    for (const auto& unit : units) {
         unit->cardLevelMultiplier = cardLevelMultiplier;
         unit->statBonus = bonus;
         unit->Initialize(Faction::Player, level, n);
-        units.emplace_back(unit);
     }
-    auto& group = root->AddComponent<UnitGroup>();
-    if (unitGroupGraphic) engine::Instantiate(unitGroupGraphic, &root->transform());
-    group.Initialize(std::move(units));
-    return &group;
 }
 
 void UnitManager::Add(UnitGroup& unitGroup) {

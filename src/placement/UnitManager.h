@@ -41,6 +41,11 @@ public:
     // A new group of the card at the level, at its template's own placement: not yet in the
     // list nor on the grid (Add does that). Its units carry the level's stat bonus of the card.
     UnitGroup* SpawnUnits(const UnitSO& data, int level);
+    // A group of the army coming back whole for the next phase: the same group when all its
+    // units stand (out of the list, back at its spawn placement and formation, its units
+    // initialized again as SpawnUnits does), else a new group of its card and level (the
+    // caller despawns the old one's units). Either way Add puts it into the list again.
+    UnitGroup* BringBack(UnitGroup& unitGroup);
     // Into the list; plays the spawn or merge sound; its units become placed and wait.
     void Add(UnitGroup& unitGroup);
     // The group's object is being destroyed.
@@ -68,6 +73,9 @@ public:
 private:
     // Tells the match, then OnUnitRemoved, how many placed units are left.
     void ReportUnitsLeft();
+    // The card level's strength and the level's upgrades, then Initialize, on each unit.
+    void InitializeUnits(const UnitSO& data, int level,
+                         const std::vector<engine::Ref<Unit>>& units) const;
 
     StatBonus everyCardBonus_;
     std::vector<std::pair<const UnitSO*, StatBonus>> cardBonuses_;

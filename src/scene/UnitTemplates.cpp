@@ -79,16 +79,12 @@ glm::vec3 FormationSlot(int index, int count) {
 engine::ObjectTemplate GroupTemplate(std::string name, UnitLook look) {
     return engine::ObjectTemplate(name, [name, look] {
         GameObject* root = GameObject::Create(name);
-        auto& number = root->AddComponent<UnitNumber>();
         const UnitSO* card = CardOfTemplate(name);
-        for (int level = 0; level < UnitNumber::kLevels; ++level) {
-            GameObject* arrangement =
-                GameObject::Create("Level" + std::to_string(level), &root->transform());
-            const int count = kUnitsPerLevel[level];
-            for (int i = 0; i < count; ++i)
-                BuildUnit(card, look, &arrangement->transform(), FormationSlot(i, count));
-            number.arrangements[level] = arrangement;
-        }
+        root->AddComponent<UnitNumber>().buildArrangement = [card, look](engine::Transform& parent,
+                                                                         int level) {
+            const int count = kUnitsPerLevel[static_cast<std::size_t>(level)];
+            for (int i = 0; i < count; ++i) BuildUnit(card, look, &parent, FormationSlot(i, count));
+        };
         return root;
     });
 }

@@ -55,13 +55,16 @@ void Damageable::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
 
     const UnitSO::Stats& stats = data->stats;
     const Multipliers k = StatMultipliers();
-    moveSpeedStat_ = std::make_unique<Stat>(stats.moveSpeed, k.moveSpeed);
-    visionRangeStat_ = std::make_unique<Stat>(stats.visionRange, k.visionRange);
-    atkRangeStat_ = std::make_unique<Stat>(stats.atkRange, k.atkRange);
-    atkRateStat_ = std::make_unique<Stat>(stats.atkRate, k.atkRate);
-    maxHealthStat_ = std::make_unique<Stat>(stats.health * cardLevelMultiplier, k.maxHealth);
-    atkStat_ = std::make_unique<Stat>(stats.atk * cardLevelMultiplier, k.atk);
-    maxHealthChanged_ = maxHealthStat_->OnChanged.Subscribe([this] { MaxHealthStatOnOnChanged(); });
+    // A second Initialize (a returning group's units) sets the same objects up again.
+    if (!maxHealthChanged_.Connected())
+        maxHealthChanged_ =
+            maxHealthStat_->OnChanged.Subscribe([this] { MaxHealthStatOnOnChanged(); });
+    moveSpeedStat_->Reset(stats.moveSpeed, k.moveSpeed);
+    visionRangeStat_->Reset(stats.visionRange, k.visionRange);
+    atkRangeStat_->Reset(stats.atkRange, k.atkRange);
+    atkRateStat_->Reset(stats.atkRate, k.atkRate);
+    maxHealthStat_->Reset(stats.health * cardLevelMultiplier, k.maxHealth);
+    atkStat_->Reset(stats.atk * cardLevelMultiplier, k.atk);
 
     // The reset reports the health held before (the template's full health on a fresh entity).
     OnHealthReset.Raise(curHealth, maxHealthStat_->CurrentValue());

@@ -70,7 +70,7 @@ public:
     float CurHealth() const { return curHealth; }
 
     // The stat objects themselves: read CurrentValue, or change them through their operations.
-    // Initialize replaces all six, so do not hold a reference across it.
+    // Initialize sets all six anew (the same objects).
     Stat& MaxHealth() const { return *maxHealthStat_; }
     Stat& MoveSpeed() const { return *moveSpeedStat_; }
     Stat& Atk() const { return *atkStat_; }

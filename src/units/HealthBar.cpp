@@ -16,8 +16,7 @@ void HealthBar::Awake() {
     canvasGroup_ = GetComponent<engine::CanvasGroup>();
     if (!canvasGroup_) canvasGroup_ = &gameObject().AddComponent<engine::CanvasGroup>();
     if (target_) {
-        healthReset_ =
-            target_->OnHealthReset.Subscribe([this](float c, float m) { SetValue(c, m); });
+        healthReset_ = target_->OnHealthReset.Subscribe([this](float c, float m) { Reset(c, m); });
         activated_ = target_->OnActivated.Subscribe([this] { ApplyStyle(); });
         healthChanged_ =
             target_->OnHealthChanged.Subscribe([this](float c, float m) { ShowChange(c, m); });
@@ -64,6 +63,15 @@ void HealthBar::SetValue(float current, float maximum) {
     if (fillImage) fillImage->SetFillAmount(share);
     if (damageImage) damageImage->SetFillAmount(share);
     transform().SetLocalScale({Width(maximum), 1, 1});
+}
+
+void HealthBar::Reset(float current, float maximum) {
+    if (fillImage) engine::Tweens::Kill(fillImage);
+    if (damageImage) engine::Tweens::Kill(damageImage);
+    deactivation_.Kill();
+    engine::Tweens::Kill(canvasGroup_);
+    canvasGroup_->alpha = 0;
+    SetValue(current, maximum);
 }
 
 void HealthBar::ShowChange(float current, float maximum) {

@@ -18,6 +18,12 @@ public:
     // Computed on each read, so it always reflects both parts.
     float CurrentValue() const { return baseValue_ * multiplier_; }
 
+    // Both parts at once, without raising OnChanged: the entity is being set up again.
+    void Reset(float baseValue, float multiplier) {
+        baseValue_ = baseValue;
+        multiplier_ = multiplier;
+    }
+
     // Nothing is clamped: upgrades may drive a value to zero or below.
     void SetBaseValue(float value);
     void AddBaseValue(float amount);

@@ -37,6 +37,7 @@ Unit::~Unit() = default;
 void Unit::Awake() {
     Damageable::Awake();
     agent_ = GetComponent<engine::NavMeshAgent>();
+    if (agent_) agentRadius_ = agent_->Radius();
     fsm_ = GetComponentInChildren<UnitFsm>(true);
     graphics_ = GetComponentInChildren<UnitGraphics>(true);
     vfx_ = GetComponentInChildren<UnitVFX>(true);
@@ -68,7 +69,7 @@ void Unit::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
     if (agent_) {
         agent_->SetSpeed(MoveSpeed().CurrentValue());
         agent_->SetAvoidancePriority(engine::Random::Range(0, 999999));
-        agent_->SetRadius(agent_->Radius() * (mergeSettings.graphicsSizeIncrement * level + 1));
+        agent_->SetRadius(agentRadius_ * (mergeSettings.graphicsSizeIncrement * level + 1));
     }
     stateMachine_->SetState<WaitState>();
     if (graphics_) {
@@ -86,6 +87,24 @@ void Unit::ApplyStatBonus(const StatBonus& bonus) {
 void Unit::Activate() {
     Damageable::Activate();
     stateMachine_->SetState<IdleState>();
+}
+
+void Unit::ReturnToFormation(glm::vec3 localPosition, glm::quat localRotation) {
+    engine::Tweens::Kill(&transform());
+    transform().SetLocalPosition(localPosition);
+    transform().SetLocalRotation(localRotation);
+    target.Reset();
+    lastVisionCheckTime = 0;
+    if (agent_) {
+        agent_->ResetPath();
+        agent_->SetIsStopped(false);
+        agent_->SetVelocity(glm::vec3(0));
+    }
+    if (fsm_) {
+        fsm_->SetState(UnitFsm::State::Default, 0);
+        fsm_->SetSpeed(0);
+    }
+    if (registerPoses_) registerPoses_->SetPose("Idle");
 }
 
 float Unit::NormalizedSpeed() const {

@@ -85,6 +85,11 @@ public:
     void ApplyStatBonus(const StatBonus& bonus) override;
     // Starts the fight: IdleState.
     void Activate() override;
+    // A living unit of a group coming back whole after a phase, made as its template left it:
+    // nothing tweening, no target, standing at its place in the formation (local position and
+    // rotation), its agent without a path, its body in the idle pose and animation. Initialize
+    // follows (health, stats, WaitState).
+    void ReturnToFormation(glm::vec3 localPosition, glm::quat localRotation);
 
     // A unit that has no living target or targets a building turns on taunterUnit; one that is
     // fighting a living unit keeps it.
@@ -131,6 +136,7 @@ private:
     UnitGraphics* graphics_ = nullptr;
     UnitVFX* vfx_ = nullptr;
     RegisterPoses* registerPoses_ = nullptr;
+    float agentRadius_ = 0;  // the template's, before Initialize widens it with the level
     bool initialized = false;
     bool placed_ = false;
     std::optional<GuardPost> post_;

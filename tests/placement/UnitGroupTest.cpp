@@ -116,12 +116,17 @@ TEST_F(UnitGroupTest, SurvivorsComeBackWholeOnRandomFreeCells) {
     UnitGroup* hurt = Place(knight, 0, 0, 0);
     engine::Ref<UnitGroup> oldHurt(hurt), oldWhole(Place(archer, 1, 4, 3));
     const auto hurtUnits = hurt->Units();
+    game::Unit& wounded = *oldWhole->Units()[0];
+    const glm::vec3 slot = wounded.transform().LocalPosition();  // its place in the formation
     Match().SetMatchState(MatchState::phaseStarted);
     Match().PlayPhase();
     engine::Destroy(&hurtUnits[0]->gameObject());
     engine::Destroy(&hurtUnits[1]->gameObject());
     Step();
     ASSERT_EQ(Units().Units().UnitCount(), 4);
+    // The whole group is only wounded, and its units have walked off their formation.
+    wounded.TakeDamage(wounded.CurHealth() * 0.5f, nullptr);
+    wounded.transform().SetLocalPosition(slot + glm::vec3(3, 0, 5));
 
     KillBuilding(0);
     Wait(2.1f);
@@ -141,8 +146,11 @@ TEST_F(UnitGroupTest, SurvivorsComeBackWholeOnRandomFreeCells) {
     }
     EXPECT_EQ(groups[1]->Level(), 1);
     EXPECT_EQ(Units().Units().UnitCount(), 6);
-    EXPECT_FALSE(oldHurt);
-    EXPECT_FALSE(oldWhole);
+    EXPECT_FALSE(oldHurt) << "a group that lost units is replaced by a new one";
+    // A group whose units all stand comes back as itself, as good as new: nothing is built.
+    EXPECT_EQ(groups[1], oldWhole);
+    EXPECT_EQ(wounded.transform().LocalPosition(), slot);
+    EXPECT_TRUE(wounded.StateMachine().IsIn<game::WaitState>());
 }
 
 TEST_F(UnitGroupTest, FasterGroupKeepsPaceWithItsFrontGroupOnlyWhenClose) {

@@ -101,8 +101,13 @@ TEST_F(PresentationTest, GroupTemplateKeepsOnlyTheArrangementOfItsLevel) {
     const engine::ObjectTemplate& group = *game::TemplateRegistry::Find("MeleeGroup");
     engine::GameObject* root = engine::Instantiate(group);
     auto& number = *root->GetComponent<game::UnitNumber>();
-    engine::GameObject* kept = number.arrangements[1];
+    for (engine::GameObject* arrangement : number.arrangements)
+        EXPECT_EQ(arrangement, nullptr) << "nothing is built before a level is asked for";
+    engine::GameObject* other = number.Arrangement(0);
+    engine::GameObject* kept = number.Arrangement(1);
+    ASSERT_NE(other, nullptr);
     number.ChangeNumber(1);
+    EXPECT_EQ(number.arrangements[0], nullptr);
     StepFrames();
     std::vector<game::Unit*> units;
     root->GetComponentsInChildren(units);
