@@ -68,6 +68,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startQueued_ = false;     // in the scene's list of components whose Start is due
     bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
     bool wantsUpdate_ = false;

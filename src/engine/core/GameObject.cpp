@@ -35,6 +35,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool updates, bool
         if (c.enabled_ && !c.destroying_ && activeInHierarchy_ && !c.onEnableCalled_) {
             c.onEnableCalled_ = true;
             c.OnEnable();
+            scene_->QueueStart(c);
         }
     }
 }

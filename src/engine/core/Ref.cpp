@@ -6,8 +6,9 @@ Object::~Object() {
     if (liveness_) liveness_->alive = false;
 }
 
+Object::Object() : liveness_(std::make_shared<detail::Liveness>()) {}
+
 const std::shared_ptr<detail::Liveness>& Object::LivenessToken() const {
-    if (!liveness_) liveness_ = std::make_shared<detail::Liveness>();
     return liveness_;
 }
 

@@ -15,12 +15,13 @@ struct Liveness {
 
 class Object {
 public:
-    Object() = default;
+    Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    // Shared flag that flips to dead when this object is destroyed. Created on first use.
+    // Shared flag that flips to dead when this object is destroyed. Made with the object, so
+    // the first Ref taken in play (a hit's tween, a contact) allocates nothing.
     const std::shared_ptr<detail::Liveness>& LivenessToken() const;
 
 private:

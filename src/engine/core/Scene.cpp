@@ -80,6 +80,7 @@ void Scene::Wake(GameObject& go) {
         if (c.enabled_ && !c.onEnableCalled_ && go.activeInHierarchy_) {
             c.onEnableCalled_ = true;
             c.OnEnable();
+            QueueStart(c);
         }
     }
 }
@@ -123,6 +124,7 @@ void Scene::SetEnabledFromComponent(Component& c, bool enabled) {
         if (c.enabled_ && !c.onEnableCalled_) {
             c.onEnableCalled_ = true;
             c.OnEnable();
+            QueueStart(c);
         }
     } else if (c.onEnableCalled_) {
         c.onEnableCalled_ = false;
@@ -139,6 +141,11 @@ void Scene::Register(Component& c) {
         c.lateUpdateSlot_ = static_cast<std::uint32_t>(lateUpdaters_.size());
         lateUpdaters_.push_back(&c);
     }
+}
+
+void Scene::QueueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
     pendingStart_.push_back(&c);
 }
 
@@ -146,7 +153,7 @@ void Scene::Unregister(Component& c) {
     if (c.updateSlot_ != Component::kNoSlot) updaters_[c.updateSlot_] = nullptr;
     if (c.lateUpdateSlot_ != Component::kNoSlot) lateUpdaters_[c.lateUpdateSlot_] = nullptr;
     c.updateSlot_ = c.lateUpdateSlot_ = Component::kNoSlot;
-    if (!c.started_)
+    if (c.startQueued_)
         std::replace(pendingStart_.begin(), pendingStart_.end(), &c,
                      static_cast<Component*>(nullptr));
     listsDirty_ = true;
@@ -155,8 +162,11 @@ void Scene::Unregister(Component& c) {
 void Scene::RunStart() {
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
-        if (!c || !c->awoken_ || !c->IsActiveAndEnabled()) continue;
+        if (!c) continue;
+        // Switched off since it was queued: queued again when it is next enabled.
         pendingStart_[i] = nullptr;
+        c->startQueued_ = false;
+        if (!c->awoken_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
@@ -234,17 +244,19 @@ void Scene::RunEndOfFrame() {
     }
 }
 
-void Scene::CollectPreOrder(GameObject& go, std::vector<GameObject*>& out) {
-    out.push_back(&go);
+void Scene::CollectPreOrder(GameObject& go, std::vector<Ref<GameObject>>& out) {
+    out.emplace_back(&go);
     for (Transform* child : go.transform_.children_) CollectPreOrder(child->gameObject(), out);
 }
 
 void Scene::DestroyNow(GameObject& root) {
-    std::vector<GameObject*> subtree;
-    CollectPreOrder(root, subtree);
-    std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
-    for (auto& ref : refs) {
-        GameObject* go = ref.Get();
+    // The subtree on one shared list (by index: a nested destruction stacks its own above this
+    // one's), so destroying allocates nothing once the list has grown.
+    const std::size_t first = destroyWalk_.size();
+    CollectPreOrder(root, destroyWalk_);
+    const std::size_t end = destroyWalk_.size();
+    for (std::size_t k = first; k < end; ++k) {
+        GameObject* go = destroyWalk_[k].Get();
         if (!go) continue;
         go->destroying_ = true;
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
@@ -256,8 +268,8 @@ void Scene::DestroyNow(GameObject& root) {
             }
         }
     }
-    for (auto& ref : refs) {
-        GameObject* go = ref.Get();
+    for (std::size_t k = first; k < end; ++k) {
+        GameObject* go = destroyWalk_[k].Get();
         if (!go) continue;
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component& c = *go->components_[i];
@@ -268,24 +280,26 @@ void Scene::DestroyNow(GameObject& root) {
             }
         }
     }
-    if (!refs.front()) return;  // a callback destroyed it already
-    Transform& rt = root.transform_;
-    std::erase(rt.parent_ ? rt.parent_->children_ : roots_, &rt);
-    rt.parent_ = nullptr;
-    // Children first, so no object outlives its parent.
-    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
-        GameObject* go = it->Get();
-        if (!go) continue;
-        for (auto& c : go->components_) Unregister(*c);
-        const std::uint32_t index = go->sceneIndex_;
-        std::unique_ptr<GameObject> owned = std::move(objects_[index]);
-        if (index + 1 != objects_.size()) {
-            objects_[index] = std::move(objects_.back());
-            objects_[index]->sceneIndex_ = index;
+    if (destroyWalk_[first]) {  // else a callback destroyed it already
+        Transform& rt = root.transform_;
+        std::erase(rt.parent_ ? rt.parent_->children_ : roots_, &rt);
+        rt.parent_ = nullptr;
+        // Children first, so no object outlives its parent.
+        for (std::size_t k = end; k-- > first;) {
+            GameObject* go = destroyWalk_[k].Get();
+            if (!go) continue;
+            for (auto& c : go->components_) Unregister(*c);
+            const std::uint32_t index = go->sceneIndex_;
+            std::unique_ptr<GameObject> owned = std::move(objects_[index]);
+            if (index + 1 != objects_.size()) {
+                objects_[index] = std::move(objects_.back());
+                objects_[index]->sceneIndex_ = index;
+            }
+            objects_.pop_back();
+            owned->components_.clear();
         }
-        objects_.pop_back();
-        owned->components_.clear();
     }
+    destroyWalk_.resize(first);
 }
 
 void Scene::DestroyComponentNow(Component& c) {

@@ -78,13 +78,18 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void Unregister(Component& component);
-    void CollectPreOrder(GameObject& object, std::vector<GameObject*>& out);
+    // Start is due once the component is enabled in an active object (after its OnEnable):
+    // only those wait in pendingStart_, so switched-off objects (pooled copies, inactive
+    // arrangements) cost nothing per frame.
+    void QueueStart(Component& component);
+    void CollectPreOrder(GameObject& object, std::vector<Ref<GameObject>>& out);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> pendingStart_;
+    std::vector<Ref<GameObject>> destroyWalk_;  // DestroyNow's subtrees, nested ones stacked
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Delayed> delayedDestroy_;
