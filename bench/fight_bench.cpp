@@ -23,6 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
+#include "foundation/PoolData.h"
 #include "foundation/PoolManager.h"
 #include "scene/GameScene.h"
 #include "scene/UnitTemplates.h"
@@ -64,8 +65,17 @@ struct Fight {
         engine::GameObject* managers = engine::GameObject::Create("Managers");
         managers->SetActive(false);
         managers->AddComponent<game::BuildingManager>();
-        managers->AddComponent<game::PoolManager>().poolDatas = game::UnitPools();
+        // The game's pools hold what its largest fight has in flight; this fight is larger, and
+        // its pools start with as many copies as it throws at once, so none grows in the run.
+        const std::vector<game::PoolData*> pools = game::UnitPools();
+        std::vector<std::int32_t> gameAmounts;
+        for (game::PoolData* pool : pools) {
+            gameAmounts.push_back(pool->startingAmount);
+            pool->startingAmount = std::max(pool->startingAmount, 4 * perSide);
+        }
+        managers->AddComponent<game::PoolManager>().poolDatas = pools;
         managers->SetActive(true);
+        for (std::size_t i = 0; i < pools.size(); ++i) pools[i]->startingAmount = gameAmounts[i];
 
         const int clusters = (perSide + kClusterSide - 1) / kClusterSide;
         const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(clusters))));

@@ -75,10 +75,12 @@ struct Frames {
         const long before = test_alloc::count.load();
         const auto start = std::chrono::steady_clock::now();
         engine::FrameLoop::StepFixed(1);
+        // Read before the lists below grow, which would count as the frame's.
+        const long allocated = test_alloc::count.load() - before;
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
-        allocs.push_back(test_alloc::count.load() - before);
+        allocs.push_back(allocated);
     }
     double Median() const {
         std::vector<double> v = ms;
