@@ -396,14 +396,14 @@ std::shared_ptr<const engine::AnimatorController> MakeController(UnitLook::Weapo
     dangle->loop = true;
     const std::vector<float> d{0, 0.225f, 0.45f, 0.675f, 0.9f};
     dangle->tracks = {
-        Swing("Graphics/ArmL", d, {-165, -150, -165, -175, -165}),
-        Swing("Graphics/ArmR", d, {-165, -175, -165, -150, -165}),
-        Swing("Graphics/LegL", d, {25, 5, -20, 5, 25}),
-        Swing("Graphics/LegR", d, {-20, 5, 25, 5, -20}),
-        Track("Graphics", {{d[0], {0, 0.3f, 0}}, {d[2], {0, 0.22f, 0}}, {d[4], {0, 0.3f, 0}}},
-              {{d[0], glm::angleAxis(glm::radians(-6.0f), vec3(0, 0, 1))},
-               {d[2], glm::angleAxis(glm::radians(6.0f), vec3(0, 0, 1))},
-               {d[4], glm::angleAxis(glm::radians(-6.0f), vec3(0, 0, 1))}})};
+        Swing("Graphics/ArmL", d, {-170, -155, -170, -180, -170}),
+        Swing("Graphics/ArmR", d, {-170, -180, -170, -155, -170}),
+        Swing("Graphics/LegL", d, {35, 5, -30, 5, 35}),
+        Swing("Graphics/LegR", d, {-30, 5, 35, 5, -30}),
+        Track("Graphics", {{d[0], {0, 0.4f, 0}}, {d[2], {0, 0.3f, 0}}, {d[4], {0, 0.4f, 0}}},
+              {{d[0], glm::angleAxis(glm::radians(-9.0f), vec3(0, 0, 1))},
+               {d[2], glm::angleAxis(glm::radians(9.0f), vec3(0, 0, 1))},
+               {d[4], glm::angleAxis(glm::radians(-9.0f), vec3(0, 0, 1))}})};
 
     // A flinch laid over whatever plays: the body jolts back and the arms jerk up, then settle.
     auto flinch = std::make_shared<AnimationClip>();

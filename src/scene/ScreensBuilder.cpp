@@ -559,6 +559,7 @@ const engine::ObjectTemplate& UnitGroupOverlayTemplate() {
         stars.starsOnGrid = true;
         stars.gridScale = 0.75f;
         stars.gridOffset = {0, 40};
+        stars.gridRisePerLevel = 50;
         GameObject* glow =
             Element("LevelUp", &panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 300});
         stars.levelUpImage = &AddImage(glow, sprites::Glow(), {1, 1, 1, 0});

@@ -65,7 +65,9 @@ void UnitStarsUI::Refresh() {
     engine::Tweens::Kill(&transform());  // a merge hint's growth or shrink
     transform().SetLocalScale(glm::vec3(dragged_ ? 1 : gridScale));
     if (auto* rect = GetComponent<engine::RectTransform>())
-        rect->SetAnchoredPosition(dragged_ ? glm::vec2(0) : gridOffset);
+        rect->SetAnchoredPosition(
+            dragged_ ? glm::vec2(0)
+                     : gridOffset - glm::vec2(0, gridRisePerLevel * static_cast<float>(last)));
 }
 
 void UnitStarsUI::OnDestroy() {

@@ -37,10 +37,12 @@ public:
     engine::Tween anim;  // the pulsing star, while the hint shows
     // Stored with the template; off, the stars show only while the group is dragged.
     bool starsOnGrid = false;
-    // On the grid the stars sit centred, smaller and lower (by gridOffset, in the canvas's units),
-    // just over the heads, so they keep clear of the groups behind.
+    // On the grid the stars sit centred, smaller and lower (by gridOffset, in the canvas's units,
+    // less gridRisePerLevel per merge level), just over the heads, so they keep clear of the
+    // groups behind.
     float gridScale = 1;
     glm::vec2 gridOffset{0};
+    float gridRisePerLevel = 0;  // merged units stand taller
 
     void Awake() override;
     void Start() override;
