@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "audio/AudioData.h"
 #include "audio/AudioLibrary.h"
 #include "engine/audio/AudioClip.h"
@@ -39,9 +39,7 @@ TEST(AudioLibraryTest, TheGamesCuesLoadAndRegister) {
 }
 
 TEST(AudioLibraryTest, BadDataIsOneLineNamingTheField) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("bf-audio-library-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = MakeTempFolder("audio-library");
     const fs::path clip = fs::path(BANNERFALL_SOURCE_DIR) / "content/audio/click.wav";
     fs::copy_file(clip, dir / "click.wav", fs::copy_options::overwrite_existing);
     struct Case {
@@ -92,9 +90,7 @@ TEST(AudioLibraryTest, BadDataIsOneLineNamingTheField) {
 }
 
 TEST(AudioLibraryTest, OptionalFieldsKeepTheCueDefaults) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("bf-audio-defaults-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = MakeTempFolder("audio-defaults");
     fs::copy_file(fs::path(BANNERFALL_SOURCE_DIR) / "content/audio/click.wav", dir / "click.wav",
                   fs::copy_options::overwrite_existing);
     std::ofstream(dir / "cues.json") << R"({"groups": {"SFX": "Master", "Hits": "SFX"},

@@ -1,13 +1,12 @@
 // The content folder is found by rules that hold wherever the game is installed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "designdata/ContentPaths.h"
 #include "engine/core/Log.h"
 
@@ -20,9 +19,7 @@ using ::testing::HasSubstr;
 class ContentPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "bf-paths-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = MakeTempFolder("paths");
         previous = fs::current_path();
         fs::create_directories(root / "cwd");
         fs::current_path(root / "cwd");

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "designdata/BuildingDesign.h"
 #include "designdata/GameDesignLoader.h"
 #include "designdata/LevelTemplates.h"
@@ -29,10 +29,7 @@ protected:
     void SetUp() override {
         engine::FrameLoop::Reset();
         engine::Log::SetQuiet(true);
-        root = fs::temp_directory_path() /
-               ("bf-content-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = MakeTempFolder("content");
         fs::create_directories(root / "cards");
         fs::create_directories(root / "worlds");
         TemplateRegistry::Register("Group", engine::ObjectTemplate("Group", [] {

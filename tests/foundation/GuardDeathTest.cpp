@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <vector>
 
-#include "engine/core/FrameLoop.h"
+#include "BrokenInvariants.h"
+#include "engine/EngineTest.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "foundation/CoroutineUtility.h"
@@ -13,12 +13,6 @@
 
 namespace game {
 namespace {
-
-struct Guard {
-    const char* broken;
-    std::function<void()> breakIt;
-    const char* message;
-};
 
 class Shot : public PoolComponent {
 public:
@@ -35,14 +29,10 @@ void FillPool(std::function<engine::GameObject*()> makeRoot) {
     data.CreatePool(&engine::GameObject::Create("holder")->transform());
 }
 
-class FoundationDeathTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine::FrameLoop::Reset(); }
-    void TearDown() override { engine::FrameLoop::Reset(); }
-};
+using FoundationDeathTest = engine::EngineTest;
 
 TEST_F(FoundationDeathTest, EveryGuardStopsWithItsMessage) {
-    const std::vector<Guard> guards = {
+    ExpectEachStops({
         {"a delay on no component", [] { CoroutineUtility::Delay(nullptr, 1, [] {}); },
          "a delayed call needs a component to run on"},
         {"a frame delay on no component", [] { CoroutineUtility::FrameDelay(nullptr, 2, [] {}); },
@@ -59,11 +49,7 @@ TEST_F(FoundationDeathTest, EveryGuardStopsWithItsMessage) {
              });
          },
          "a pool's template must carry a component of the pool's class on its root"},
-    };
-    for (const Guard& guard : guards) {
-        SCOPED_TRACE(guard.broken);
-        EXPECT_DEATH(guard.breakIt(), guard.message);
-    }
+    });
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 // allocate nothing; in the fight, frames without a hit, a death or a despawn allocate next to
 // nothing, and frames with hits at most one block per hit (the list of allies a hit unit alerts).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "automation/PlayerDriver.h"
 #include "designdata/ContentPaths.h"
 #include "designdata/GameDesign.h"
@@ -36,9 +36,7 @@ protected:
         engine::FrameLoop::Reset();
         engine::Log::SetQuiet(true);
         engine::Random::InitState(3);
-        folder_ =
-            std::filesystem::temp_directory_path() / ("bf-frame-alloc-" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder_);
+        folder_ = MakeTempFolder("frame-alloc");
         engine::DataFolder::Set(folder_);
         game::SetContentRoot(std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content");
         const game::GameDesignSO& design = game::LoadedGameDesign();

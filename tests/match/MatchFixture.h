@@ -7,7 +7,6 @@
 // a navigation agent (no navmesh: agents wait). Levels of world 0:
 // mission 0 has one building, mission 1 three; both start with 100 coins.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "TempFolder.h"
 #include "automation/PlayerDriver.h"
 #include "automation/ScriptRunner.h"
 #include "automation/StateDump.h"
@@ -81,10 +81,7 @@ protected:
         engine::FrameLoop::Reset();
         engine::Log::SetQuiet(true);
         engine::Random::InitState(7);
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("bf-match-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
+        folder_ = MakeTempFolder("match");
         engine::DataFolder::Set(folder_);
         SetContentRoot(std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content");
         BuildDesign();

@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "progress/Cryptor.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +93,7 @@ protected:
     void SetUp() override {
         if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
         script = std::string(BANNERFALL_SOURCE_DIR) + "/tools/save_crypt.py";
-        folder = std::filesystem::temp_directory_path() / ("bf-crypt-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
+        folder = MakeTempFolder("crypt");
         setenv("SAVE_PASSWORD", kPassword.c_str(), 1);
     }
     void TearDown() override {

@@ -3,23 +3,15 @@
 // are bugs in the game, not bad saves.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
+#include "BrokenInvariants.h"
 #include "DesignFixture.h"
 #include "progress/PlayerSave.h"
 
 namespace game {
 namespace {
 
-struct Guard {
-    const char* broken;
-    std::function<void()> breakIt;
-    const char* message;
-};
-
 TEST(ProgressDeathTest, EveryGuardStopsWithItsMessage) {
-    const std::vector<Guard> guards = {
+    ExpectEachStops({
         {"a record made before the design is published", [] { PlayerSave().Init(); },
          "the game design is published before the saved records are created"},
         {"a level won in a design without worlds",
@@ -48,11 +40,7 @@ TEST(ProgressDeathTest, EveryGuardStopsWithItsMessage) {
              save.GetDeckUnitSave(0);
          },
          "deck entry outside the collection"},
-    };
-    for (const Guard& guard : guards) {
-        SCOPED_TRACE(guard.broken);
-        EXPECT_DEATH(guard.breakIt(), guard.message);
-    }
+    });
 }
 
 }  // namespace

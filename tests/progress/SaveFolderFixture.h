@@ -1,7 +1,6 @@
 #pragma once
 // A headless scene with an empty data folder of its own and the test design published.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "DesignFixture.h"
+#include "TempFolder.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -24,9 +24,7 @@ protected:
         engine::FrameLoop::Reset();
         engine::FileFaults::Clear();
         engine::Log::SetQuiet(true);
-        std::string pattern = (std::filesystem::temp_directory_path() / "bf-save-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataFolder = pattern;
+        dataFolder = MakeTempFolder("save");
         engine::DataFolder::Set(dataFolder);
         saveFolder = dataFolder / "saveData";
     }

@@ -2,11 +2,11 @@
 // The real game content in a fresh data folder, for playing whole levels in the test process
 // with the simulation's runner and hand.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "TempFolder.h"
 #include "designdata/ContentPaths.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -19,10 +19,7 @@ protected:
     void SetUp() override {
         engine::FrameLoop::Reset();
         engine::Log::SetQuiet(true);
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("bf-sim-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
+        folder_ = MakeTempFolder("sim");
         engine::DataFolder::Set(folder_);
         SetContentRoot(std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content");
     }

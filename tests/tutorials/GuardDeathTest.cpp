@@ -2,10 +2,8 @@
 // row each: the layout gives the hand and its tap ring, each with an image.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
-#include "engine/core/FrameLoop.h"
+#include "BrokenInvariants.h"
+#include "engine/EngineTest.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -14,17 +12,7 @@
 namespace game {
 namespace {
 
-struct Guard {
-    const char* broken;
-    std::function<void()> breakIt;
-    const char* message;
-};
-
-class TutorialsDeathTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine::FrameLoop::Reset(); }
-    void TearDown() override { engine::FrameLoop::Reset(); }
-};
+using TutorialsDeathTest = engine::EngineTest;
 
 engine::RectTransform* Part(const char* name, bool withImage) {
     engine::GameObject* go = engine::GameObject::Create(name);
@@ -44,18 +32,14 @@ void WakeHand(engine::RectTransform* hand, engine::RectTransform* tap) {
 }
 
 TEST_F(TutorialsDeathTest, EveryGuardStopsWithItsMessage) {
-    const std::vector<Guard> guards = {
+    ExpectEachStops({
         {"no tap ring", [] { WakeHand(Part("hand", true), nullptr); },
          "the hand layout sets both the hand and its tap ring"},
         {"no hand", [] { WakeHand(nullptr, Part("tap", true)); },
          "the hand layout sets both the hand and its tap ring"},
         {"a tap ring without its image", [] { WakeHand(Part("hand", true), Part("tap", false)); },
          "the hand and the tap ring carry an image each"},
-    };
-    for (const Guard& guard : guards) {
-        SCOPED_TRACE(guard.broken);
-        EXPECT_DEATH(guard.breakIt(), guard.message);
-    }
+    });
 }
 
 }  // namespace

@@ -19,6 +19,17 @@ protected:
         wallCard.id = "wall";
         wallCard.stats.health = 100000;
     }
+    // A melee unit at the origin that entered AttackingState against a wall at z = wallZ once the
+    // game clock passed one attack interval.
+    game::Unit& AttackingAWall(float wallZ) {
+        game::Building& wall = SpawnWall(wallCard, {0, 0, wallZ}, {2, 3, 2});
+        game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+        unit.transform().LookAt({0, 0, 5});
+        unit.target = &wall;
+        StepFrames(40);
+        unit.StateMachine().SetState<game::AttackingState>();
+        return unit;
+    }
     static int FramesUntil(const std::function<bool()>& done, int limit) {
         for (int frames = 0; frames < limit; ++frames) {
             if (done()) return frames;
@@ -124,12 +135,8 @@ TEST_F(BehaviourTest, AttacksFollowTheRateAndLandOnlyWithinTheAttackRange) {
         SCOPED_TRACE(c.name);
         engine::FrameLoop::Reset();
         SetUp();
-        game::Building& wall = SpawnWall(wallCard, {0, 0, c.wallDistance + 1}, {2, 3, 2});
-        game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
-        unit.transform().LookAt({0, 0, 5});
-        unit.target = &wall;
-        StepFrames(40);  // the game clock passes one attack interval
-        unit.StateMachine().SetState<game::AttackingState>();
+        game::Unit& unit = AttackingAWall(c.wallDistance + 1);
+        const game::Damageable& wall = *unit.target.Get();
         EXPECT_EQ(unit.Fsm()->CurrentState(), game::UnitFsm::State::Attack)
             << "first swing at once";
 
@@ -154,12 +161,7 @@ TEST_F(BehaviourTest, HitsMakeTheUnitFlinchWithoutMovingItsSwingsHitMoments) {
     auto swings = [&](int every) {
         engine::FrameLoop::Reset();
         SetUp();
-        game::Building& wall = SpawnWall(wallCard, {0, 0, 1.7f}, {2, 3, 2});
-        game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
-        unit.transform().LookAt({0, 0, 5});
-        unit.target = &wall;
-        StepFrames(40);
-        unit.StateMachine().SetState<game::AttackingState>();
+        game::Unit& unit = AttackingAWall(1.7f);
         auto* animator = unit.Fsm()->GetComponent<engine::Animator>();
         std::vector<Swing> landed;
         auto counter = unit.Fsm()->OnAttackHit.Subscribe([&] {
@@ -191,12 +193,7 @@ TEST_F(BehaviourTest, HitsMakeTheUnitFlinchWithoutMovingItsSwingsHitMoments) {
 }
 
 TEST_F(BehaviourTest, LeavingAndReenteringAttackDoesNotResetTheCadence) {
-    game::Building& wall = SpawnWall(wallCard, {0, 0, 1.7f}, {2, 3, 2});
-    game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
-    unit.transform().LookAt({0, 0, 5});
-    unit.target = &wall;
-    StepFrames(40);
-    unit.StateMachine().SetState<game::AttackingState>();
+    game::Unit& unit = AttackingAWall(1.7f);
     StepFrames(6);
     unit.StateMachine().SetState<game::WaitState>();
     unit.Fsm()->SetState(game::UnitFsm::State::Default);

@@ -2,11 +2,9 @@
 // one row each: stats need the published design and a card, poses are named once each.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
+#include "BrokenInvariants.h"
 #include "designdata/GameDesign.h"
-#include "engine/core/FrameLoop.h"
+#include "engine/EngineTest.h"
 #include "engine/core/GameObject.h"
 #include "units/Damageable.h"
 #include "units/RegisterPoses.h"
@@ -14,18 +12,11 @@
 namespace game {
 namespace {
 
-struct Guard {
-    const char* broken;
-    std::function<void()> breakIt;
-    const char* message;
-};
-
-class UnitsDeathTest : public ::testing::Test {
+class UnitsDeathTest : public engine::EngineTest {
 protected:
-    void SetUp() override { engine::FrameLoop::Reset(); }
     void TearDown() override {
         GameDesign::config = nullptr;
-        engine::FrameLoop::Reset();
+        EngineTest::TearDown();
     }
 };
 
@@ -37,7 +28,7 @@ Damageable& Woken(const GameDesignSO* design) {
 TEST_F(UnitsDeathTest, EveryGuardStopsWithItsMessage) {
     static const GameDesignSO design;
     static const UnitSO card;
-    const std::vector<Guard> guards = {
+    ExpectEachStops({
         {"a fighter woken before the design", [] { Woken(nullptr); },
          "GameDesign must publish its record before any Damageable wakes"},
         {"a fighter without its card", [] { Woken(&design).Initialize(Faction::Player, 0, 1); },
@@ -71,11 +62,7 @@ TEST_F(UnitsDeathTest, EveryGuardStopsWithItsMessage) {
              poses.SetPose("Dance");
          },
          "unknown pose name"},
-    };
-    for (const Guard& guard : guards) {
-        SCOPED_TRACE(guard.broken);
-        EXPECT_DEATH(guard.breakIt(), guard.message);
-    }
+    });
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // Broken invariants of the core stop the program with their message (BF_ASSERT), one row each.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
+#include "BrokenInvariants.h"
 #include "engine/EngineTest.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectPool.h"
@@ -13,16 +11,10 @@
 namespace engine {
 namespace {
 
-struct Guard {
-    const char* broken;
-    std::function<void()> breakIt;
-    const char* message;
-};
-
 using CoreDeathTest = EngineTest;
 
 TEST_F(CoreDeathTest, EveryGuardStopsWithItsMessage) {
-    const std::vector<Guard> guards = {
+    ExpectEachStops({
         {"an empty template", [] { Instantiate(ObjectTemplate{}); },
          "instantiating an empty template"},
         {"a factory without a root",
@@ -34,11 +26,7 @@ TEST_F(CoreDeathTest, EveryGuardStopsWithItsMessage) {
         {"a pool that holds nothing",
          [] { ObjectPool<int> pool([] { return 1; }, nullptr, nullptr, nullptr, true, 10, 0); },
          "able to hold at least one item"},
-    };
-    for (const Guard& guard : guards) {
-        SCOPED_TRACE(guard.broken);
-        EXPECT_DEATH(guard.breakIt(), guard.message);
-    }
+    });
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "engine/io/File.h"
 
 #include <gmock/gmock.h>
@@ -20,9 +21,7 @@ using engine::File;
 class FileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "bf-file-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = MakeTempFolder("file");
         engine::FileFaults::Clear();
     }
     void TearDown() override {

@@ -2,9 +2,7 @@
 // otherwise is a bug and stops with its message (BF_ASSERT), one row each.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
+#include "BrokenInvariants.h"
 #include "engine/EngineTest.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -12,12 +10,6 @@
 
 namespace engine {
 namespace {
-
-struct Guard {
-    const char* broken;
-    std::function<void()> breakIt;
-    const char* message;
-};
 
 class TweenDeathTest : public EngineTest {
 protected:
@@ -34,7 +26,7 @@ protected:
 };
 
 TEST_F(TweenDeathTest, EveryGuardStopsWithItsMessage) {
-    const std::vector<Guard> guards = {
+    ExpectEachStops({
         {"a tween added to a playing sequence", [] { Playing().Append(Slide()); },
          "a sequence is built before it plays"},
         {"a callback added to a playing sequence", [] { Playing().AppendCallback([] {}); },
@@ -66,11 +58,7 @@ TEST_F(TweenDeathTest, EveryGuardStopsWithItsMessage) {
              s.Append(s);
          },
          "a sequence cannot hold itself"},
-    };
-    for (const Guard& guard : guards) {
-        SCOPED_TRACE(guard.broken);
-        EXPECT_DEATH(guard.breakIt(), guard.message);
-    }
+    });
 }
 
 }  // namespace

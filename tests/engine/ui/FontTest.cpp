@@ -2,7 +2,6 @@
 // file, never a crash, and the other face stands in for it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
 
@@ -29,9 +29,7 @@ std::string Bytes(const fs::path& path) {
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "bf-font-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = MakeTempFolder("font");
         regular = Bytes(kFonts / "DejaVuSans.ttf");
         bold = Bytes(kFonts / "DejaVuSans-Bold.ttf");
         ASSERT_GT(bold.size(), 100000u);
