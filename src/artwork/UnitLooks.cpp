@@ -264,13 +264,25 @@ GameObject* Torso(engine::Transform& g, const Frame& f, const UnitLook& look, in
                      {0.42f * f.s * (heavy ? 1.25f : 1), 0.3f * f.s, 0.42f * f.s});
     }
     if (level == 2) {
-        // A cape in two panels, hanging from the shoulders and flaring out behind the legs, so it
-        // reads as cloth rather than a board.
-        const float z = -f.r * broad * 0.85f;
-        MeshPart("Cape", b, m.box, c.playerTunic, {0, f.shoulderY - torsoLen * 0.3f, z - 0.05f},
-                 {2 * f.r * broad * 0.95f, torsoLen * 0.62f, 0.05f}, {8, 0, 0});
-        MeshPart("CapeHem", b, m.box, c.playerTunic, {0, f.hipY - 0.02f, z - 0.2f * f.s},
-                 {2 * f.r * broad * 1.1f, f.legLen * 0.75f, 0.05f}, {24, 0, 0});
+        // A cape of four pleats hanging from the shoulders to the knees, fanning out at the hem
+        // over a trim of the card's colour, on a joint the clips swing: folds that catch the light
+        // one by one read as cloth, where one panel read as a board.
+        engine::Transform& cape =
+            Joint("Cape", b, {0, f.shoulderY - 0.02f, -f.r * broad * 0.85f - 0.03f});
+        const float width = 2 * f.r * broad * 0.95f,
+                    length = f.shoulderY - f.hipY + f.legLen * 0.45f;
+        constexpr int kPleats = 4;
+        for (int i = 0; i < kPleats; ++i) {
+            const float across = static_cast<float>(i) - (kPleats - 1) * 0.5f;
+            const float fan = glm::radians(7.0f * across);
+            const float x = across * width / kPleats + std::sin(fan) * length * 0.5f;
+            MeshPart("Cape", cape, m.box, c.playerTunic,
+                     {x, -length * 0.5f, i % 2 ? -0.025f : 0.0f},
+                     {width / kPleats * 1.12f, length, 0.045f},
+                     {0, i % 2 ? 16.0f : -16.0f, 7.0f * across});
+        }
+        MeshPart("CapeHem", cape, m.box, accent, {0, -length + 0.03f, -0.02f},
+                 {width * 1.2f, 0.07f * f.s, 0.07f});
         MeshPart("Clasp", b, m.sphere, c.gold, {0, f.shoulderY - 0.02f, f.r * 0.9f},
                  vec3(0.12f * f.s));
         // A plume of the card's colour over the helmet.
@@ -305,6 +317,8 @@ engine::TransformTrack Swing(const char* path, std::vector<float> times,
 }
 
 constexpr float kFlinchSeconds = 0.26f;
+// The level-2 torso's cape (the other torsos have none, so their animators skip the track).
+constexpr const char* kCape = "Graphics/Body2/Cape";
 
 std::shared_ptr<engine::AnimationClip> AttackClip(UnitLook::Weapon weapon) {
     // The hit moment stays at 0.45 of 0.45 s for every kind, so fights keep their timing.
@@ -359,7 +373,8 @@ std::shared_ptr<const engine::AnimatorController> MakeController(UnitLook::Weapo
     idle->tracks = {
         Track("Graphics", {{0, {0, 0, 0}}, {0.8f, {0, 0.035f, 0}}, {1.6f, {0, 0, 0}}}, {}),
         Swing("Graphics/ArmL", {0, 0.8f, 1.6f}, {0, -4, 0}),
-        Swing("Graphics/ArmR", {0, 0.8f, 1.6f}, {0, -4, 0})};
+        Swing("Graphics/ArmR", {0, 0.8f, 1.6f}, {0, -4, 0}),
+        Swing(kCape, {0, 0.8f, 1.6f}, {5, 8, 5})};
 
     // Legs swing 30 degrees either way, arms against the legs; the body bobs on each step.
     auto walk = std::make_shared<AnimationClip>();
@@ -371,6 +386,8 @@ std::shared_ptr<const engine::AnimatorController> MakeController(UnitLook::Weapo
                     Swing("Graphics/LegR", q, {-30, 0, 30, 0, -30}),
                     Swing("Graphics/ArmL", q, {-22, 0, 22, 0, -22}),
                     Swing("Graphics/ArmR", q, {22, 0, -22, 0, 22}),
+                    // The cape streams back, lifting at each step.
+                    Swing(kCape, q, {14, 22, 14, 22, 14}),
                     Track("Graphics",
                           {{q[0], {0, 0, 0}},
                            {q[1], {0, 0.07f, 0}},
@@ -400,6 +417,7 @@ std::shared_ptr<const engine::AnimatorController> MakeController(UnitLook::Weapo
         Swing("Graphics/ArmR", d, {-170, -180, -170, -155, -170}),
         Swing("Graphics/LegL", d, {35, 5, -30, 5, 35}),
         Swing("Graphics/LegR", d, {-30, 5, 35, 5, -30}),
+        Swing(kCape, d, {10, 24, 10, 24, 10}),
         Track("Graphics", {{d[0], {0, 0.4f, 0}}, {d[2], {0, 0.3f, 0}}, {d[4], {0, 0.4f, 0}}},
               {{d[0], glm::angleAxis(glm::radians(-9.0f), vec3(0, 0, 1))},
                {d[2], glm::angleAxis(glm::radians(9.0f), vec3(0, 0, 1))},
