@@ -4,8 +4,8 @@
 // fighting unit; the cost per unit must stay flat as N grows (searches and contacts are local,
 // not quadratic). Baseline in the same run: the same units standing idle in WaitState.
 //
-// Heap allocations per frame are counted with a global operator new. The only allocation a
-// steady fight may make is the list of allies a hit unit alerts (hits_per_frame bounds it).
+// Heap allocations per frame are counted with a global operator new. A steady fight may make at
+// most one per hit (hits_per_frame bounds it): first uses of pooled storage.
 #include <benchmark/benchmark.h>
 
 #include <atomic>

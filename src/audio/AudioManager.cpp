@@ -18,6 +18,8 @@ void AudioManager::Awake() {
         return;
     }
     Instance = this;
+    // One entry per emitter playing: as many as the pool starts with before it grows.
+    if (pool) inUse_.reserve(static_cast<std::size_t>(pool->startingAmount));
 }
 
 void AudioManager::OnDestroy() {

@@ -12,6 +12,7 @@ void SoundEmitter::Awake() {
     audioSource = GetComponent<engine::AudioSource>();
     BF_ASSERT(audioSource, "a sound emitter needs an AudioSource on its object");
     audioSource->SetPlayOnAwake(false);
+    OnFinishedPlaying.Reserve(1);  // the audio manager listens while a sound plays
 }
 
 void SoundEmitter::Play(const AudioData& audio, glm::vec3 position) {

@@ -15,8 +15,9 @@ namespace game {
 
 namespace {
 
-// Enough emitters for a big fight's overlapping hits without growing the pool mid-battle.
-constexpr int kEmitters = 32;
+// Enough emitters for the largest fight's overlapping hits (a full grid against the largest
+// garrison), so the pool does not grow mid-battle.
+constexpr int kEmitters = 64;
 
 PoolData& EmitterPool() {
     static PoolData pool;

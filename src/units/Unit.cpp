@@ -150,7 +150,7 @@ void Unit::OnUnitTakeDamage(float, Damageable* damager) {
     if (!damager || !Brain()) return;
     Taunt(damager);
     // The allies take on whatever this unit now fights: its attacker, or the unit it kept.
-    const std::vector<Unit*> allies = Brain()->GetAlliesInRange(data->stats.alliesAlertRange);
+    const UnitBrain::Allies allies = Brain()->GetAlliesInRange(data->stats.alliesAlertRange);
     for (Unit* ally : allies)
         if (!ally->GuardsAnotherBuilding()) ally->Taunt(target.Get());
 }

@@ -24,13 +24,12 @@ bool UnitBrain::IsInRange(const Damageable* unit, float range) {
     return GameUtil::ContainsTarget(unit, colliders.data(), count);
 }
 
-std::vector<Unit*> UnitBrain::GetAlliesInRange(float range) {
+UnitBrain::Allies UnitBrain::GetAlliesInRange(float range) {
     const int count = Query(range, alliesLayerMask);
-    std::vector<Unit*> allies;
-    allies.reserve(static_cast<std::size_t>(count));
+    Allies allies;
     for (int i = 0; i < count; ++i) {
         Unit* unit = colliders[i]->GetComponentInParent<Unit>(true);
-        if (!GameUtil::IsDeadOrNull(unit)) allies.push_back(unit);
+        if (!GameUtil::IsDeadOrNull(unit)) allies.units[allies.count++] = unit;
     }
     return allies;
 }

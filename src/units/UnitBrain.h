@@ -2,7 +2,7 @@
 // UnitBrain: the target finder of one entity. It asks the physics layer which trigger volumes
 // lie in a sphere around its owner, filtered by the layers of the opposing faction (targets) or
 // of its own (allies). Every query reuses the brain's fixed 16-entry buffer, so a search costs no
-// allocation; only GetAlliesInRange returns a fresh list.
+// allocation; GetAlliesInRange returns its list by value, held inline.
 //
 // @warning The buffer is shared by every query of the brain: each query consumes its results
 // before the next one runs. When more than 16 volumes are in the sphere, only the 16 the
@@ -39,9 +39,18 @@ public:
     virtual Damageable* GetNearestHostileEntity();
     // Whether one of unit's volumes reaches into the sphere of radius range around the owner.
     bool IsInRange(const Damageable* unit, float range);
+    // At most one per volume of a query, held inline: alerting the allies on every hit allocates
+    // nothing.
+    struct Allies {
+        std::array<Unit*, CollidersCount> units{};
+        std::size_t count = 0;
+        Unit* const* begin() const { return units.data(); }
+        Unit* const* end() const { return units.data() + count; }
+        std::size_t size() const { return count; }
+    };
     // Living units with a volume in range on the allies' layers; one entry per volume, so a
     // unit may appear twice, and the owner itself when its volume is on those layers.
-    std::vector<Unit*> GetAlliesInRange(float range);
+    Allies GetAlliesInRange(float range);
 
 protected:
     // Fills colliders; returns how many entries are valid.

@@ -1,7 +1,8 @@
 // Steady frames of the real game do not allocate: the real content and scene, the last level of
 // the last world, a full grid bought and tapped in through the player driver. Placement frames
-// allocate nothing; in the fight, frames without a hit, a death or a despawn allocate next to
-// nothing, and frames with hits at most one block per hit (the list of allies a hit unit alerts).
+// allocate nothing; in the fight, frames without a hit, a death or a despawn allocate nothing,
+// and frames with hits at most one block per hit (a tween record or particle room used for the
+// first time).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,12 +123,10 @@ TEST_F(FrameAllocationTest, SteadyPlacementAndFightFramesAllocateOnlyForHits) {
     }
     EXPECT_GT(quietFrames, 30);
     EXPECT_GT(hitFrames, 30);
-    // What is left is first use of something pooled (a sound emitter's first listener, a new
-    // block of routine frames, the contact storage of the physics step growing in the first
-    // frames of a fight), never per frame: at most one in five quiet frames. (About one in
-    // eight today; one in sixty before the physics step kept its contacts across frames.)
-    EXPECT_LE(quietAllocations * 5, quietFrames)
-        << quietAllocations << " allocations over " << quietFrames << " fight frames without a hit";
+    // Everything a fight uses is made before it or kept from its first frames (pools, contact
+    // and grid storage, particles, trigger receivers, liveness tokens): a frame without a hit
+    // allocates nothing.
+    EXPECT_EQ(quietAllocations, 0) << "over " << quietFrames << " fight frames without a hit";
     EXPECT_LE(hitAllocations, hitsCounted) << "over " << hitFrames << " frames with hits";
 }
 

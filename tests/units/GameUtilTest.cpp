@@ -56,7 +56,7 @@ TEST_F(CombatTest, AllyListHoldsTheOwnerAndSearchesStillFindATargetInACrowdBeyon
         SpawnUnit(melee, Faction::Opponent, {(i % 6) - 2.5f, 0, 1.0f + i / 6});
     game::Unit& ally = SpawnUnit(melee, Faction::Player, {1, 0, 0});
     EXPECT_NE(seeker.Brain()->GetNearestHostileEntity(), nullptr);
-    const std::vector<game::Unit*> allies = seeker.Brain()->GetAlliesInRange(3);
+    const game::UnitBrain::Allies allies = seeker.Brain()->GetAlliesInRange(3);
     EXPECT_EQ(allies.size(), 2u) << "its own volume is on its allies' layer too";
     EXPECT_NE(std::find(allies.begin(), allies.end(), &ally), allies.end());
 }

@@ -70,7 +70,10 @@ void AudioSystem::Shutdown() {
 }
 
 void AudioSystem::Started(AudioSource& source) {
-    if (std::ranges::find(playing_, &source) == playing_.end()) playing_.push_back(&source);
+    if (std::ranges::find(playing_, &source) == playing_.end()) {
+        playing_.push_back(&source);
+        waiting_.reserve(playing_.capacity());  // AssignVoices lists the waiting among them
+    }
     ReleaseVoice(source);
     TryGiveVoice(source);
 }

@@ -76,6 +76,9 @@ public:
         return Subscription(core_, id);
     }
 
+    // Room for `listeners` subscriptions at once, so that subscribing in play does not allocate.
+    void Reserve(std::size_t listeners) { core_->entries.reserve(listeners); }
+
     std::size_t ListenerCount() const {
         std::size_t n = 0;
         for (const auto& e : core_->entries) n += e.id != 0;

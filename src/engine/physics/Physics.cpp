@@ -110,6 +110,7 @@ void PhysicsWorld::Register(Collider& c) {
         // Lists of slots never hold more than every slot: sized once here, not mid-frame.
         for (auto* list : {&changed_, &escapedList_, &movers_, &offGrid_})
             list->reserve(colliders_.capacity());
+        entries_.reserve(colliders_.capacity());
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
@@ -123,7 +124,18 @@ void PhysicsWorld::Register(Collider& c) {
     c.slot_ = slot;
     ++live_;
     c.transform().AddObserver(c);
+    FindReceivers(c);  // now rather than at its first contact, in play
     Changed(c);
+}
+
+void PhysicsWorld::FindReceivers(Collider& c) {
+    GameObject& object = c.gameObject();
+    if (c.receiversVersion_ == object.ComponentsVersion()) return;
+    c.receivers_.clear();
+    for (const auto& component : object.Components())
+        if (auto* r = dynamic_cast<ITriggerReceiver*>(component.get()))
+            c.receivers_.push_back({r, component.get()});
+    c.receiversVersion_ = object.ComponentsVersion();
 }
 
 void PhysicsWorld::Unregister(Collider& c, bool sendExits) {
@@ -304,6 +316,9 @@ void PhysicsWorld::Rebuild() {
         gridInverse_ = 1 / gridCell_;
     }
     const std::size_t cells = static_cast<std::size_t>(gridWidth_) * gridDepth_;
+    // Room for any grid of this many bodies (w * d <= cap, plus the spare row and column), so a
+    // fight spreading out does not grow it while the count stays.
+    cellStart_.reserve(static_cast<std::size_t>(3 * cap) + 2);
     cellStart_.assign(cells + 1, 0);
     for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
         if (!colliders_[slot] || cell_[slot] < 0) continue;
@@ -455,13 +470,7 @@ void PhysicsWorld::Notify(Collider& self, Collider& other,
     if (!object.ActiveInHierarchy() || object.IsBeingDestroyed()) return;
     // Looking receivers up by type on every contact and frame is costly: keep them until the
     // object's components change.
-    if (self.receiversVersion_ != object.ComponentsVersion()) {
-        self.receivers_.clear();
-        for (const auto& c : object.Components())
-            if (auto* r = dynamic_cast<ITriggerReceiver*>(c.get()))
-                self.receivers_.push_back({r, c.get()});
-        self.receiversVersion_ = object.ComponentsVersion();
-    }
+    FindReceivers(self);
     // By index, checking as it goes: a receiver may add or destroy components, or deactivate.
     for (std::size_t i = 0; i < self.receivers_.size(); ++i) {
         ITriggerReceiver* receiver = self.receivers_[i].receiver;

@@ -35,11 +35,16 @@ const std::vector<ParticleSystem*>& ParticleSystem::All() {
 void ParticleSystem::Awake() {
     rng_ ^= static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);
     if (rng_ == 0) rng_ = 1;
-    // Room for the most particles alive at once, so that emitting in play does not allocate.
+    // Room for the most particles alive at once, so that emitting in play does not allocate:
+    // twice one play's, as an effect played again (a spark per hit) starts before the last
+    // play's particles have all gone, and at least a handful, as an effect whose rate is set in
+    // play (dust by the walking speed) may start with none.
+    constexpr float kHandful = 16;
     float peak = rateOverTime * startLifetime;
     for (const Burst& b : bursts) peak += static_cast<float>(b.count);
+    const float room = std::max(2 * std::ceil(peak) + 1, kHandful);
     particles_.reserve(static_cast<std::size_t>(
-        std::clamp(std::ceil(peak), 0.0f, static_cast<float>(std::max(maxParticles, 0)))));
+        std::clamp(room, 0.0f, static_cast<float>(std::max(maxParticles, 0)))));
     if (playOnAwake) Play();
 }
 
