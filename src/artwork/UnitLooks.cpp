@@ -274,14 +274,16 @@ GameObject* Torso(engine::Transform& g, const Frame& f, const UnitLook& look, in
         constexpr int kPleats = 4;
         for (int i = 0; i < kPleats; ++i) {
             const float across = static_cast<float>(i) - (kPleats - 1) * 0.5f;
-            const float fan = glm::radians(7.0f * across);
+            const float fan = glm::radians(3.0f * across);
             const float x = across * width / kPleats + std::sin(fan) * length * 0.5f;
-            MeshPart("Cape", cape, m.box, c.playerTunic,
-                     {x, -length * 0.5f, i % 2 ? -0.025f : 0.0f},
-                     {width / kPleats * 1.12f, length, 0.045f},
-                     {0, i % 2 ? 16.0f : -16.0f, 7.0f * across});
+            MeshPart("Cape", cape, m.box, c.playerTunic, {x, -length * 0.5f, i % 2 ? -0.03f : 0.0f},
+                     {width / kPleats * 1.45f, length, 0.045f},
+                     {0, i % 2 ? 12.0f : -12.0f, 3.0f * across});
         }
-        MeshPart("CapeHem", cape, m.box, accent, {0, -length + 0.03f, -0.02f},
+        // Lining behind the folds: no gap between them shows the legs through.
+        MeshPart("Cape", cape, m.box, c.playerTunic, {0, -length * 0.48f, 0.04f},
+                 {width * 1.05f, length * 0.95f, 0.03f});
+        MeshPart("CapeHem", cape, m.box, accent, {0, -length + 0.03f, -0.03f},
                  {width * 1.2f, 0.07f * f.s, 0.07f});
         MeshPart("Clasp", b, m.sphere, c.gold, {0, f.shoulderY - 0.02f, f.r * 0.9f},
                  vec3(0.12f * f.s));
