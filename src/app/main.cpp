@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/DemoScene.h"
+#include "artwork/CardIcons.h"
 #include "automation/ScriptRunner.h"
 #include "designdata/ContentPaths.h"
 #include "engine/analytics/Analytics.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
         startUp.platform = MillisecondsSince(phase);
         engine::Analytics::UseClient(std::make_unique<engine::JsonLinesAnalyticsClient>());
         phase = Clock::now();
+        game::SetCardIconCacheFolder(engine::DataFolder::Path() / "cache");
         if (options.demo)
             engine::SceneManager::RegisterScene(0, [] { BuildDemoScene(); });
         else

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -17,11 +21,14 @@
 #include "designdata/GameDesignLoader.h"
 #include "designdata/GameDesignSO.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Hash.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/io/File.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
@@ -208,10 +215,209 @@ std::vector<std::uint8_t> Compose(const std::vector<std::uint8_t>& render, const
     return out;
 }
 
-}  // namespace
+// Draws the posed figure offscreen and composes its picture (empty when the frame could not be
+// read back).
+std::vector<std::uint8_t> Draw(engine::Camera& camera) {
+    const int screenWidth = engine::Screen::Width(), screenHeight = engine::Screen::Height();
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> render;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // This may be the process's first frame: the GL driver compiles and keeps its own
+        // variants of the programs, which the leak report must not show.
+        __lsan::ScopedDisabler driver;
+#endif
+        engine::Graphics::RenderOffscreen(kRenderSize, kRenderSize);
+        render = engine::Graphics::ReadPixels(width, height);
+    }
+    // Measured while the screen still has the picture's size, which the camera projects to.
+    const Ellipse shadow = FootShadow(camera, kStagePosition, 0.55f);
+    engine::Screen::SetSize(screenWidth, screenHeight);
+    if (width != kRenderSize || height != kRenderSize) return {};
+    return Compose(render, shadow);
+}
 
-std::shared_ptr<engine::Sprite> RenderCardIcon(const UnitSO& card) {
-    if (!engine::Graphics::IsInitialized() || !card.template_) return nullptr;
+// The pictures kept from an earlier start-up, by card id.
+struct KeptIcon {
+    std::uint64_t key = 0;  // hash of what it was drawn from
+    std::vector<std::uint8_t> pixels;
+};
+using KeptIcons = std::map<std::string, KeptIcon>;
+
+// Bump when Compose's backdrop or shadow changes: the kept pictures are then drawn again.
+constexpr std::uint64_t kBackdropStyle = 1;
+constexpr char kCacheMagic[8] = {'B', 'F', 'I', 'C', 'O', 'N', 'S', '1'};
+constexpr std::size_t kIconBytes = static_cast<std::size_t>(kCardIconSize) * kCardIconSize * 4;
+// More cards than this in a cache file means the file is damaged.
+constexpr std::uint32_t kMostCachedIcons = 1024;
+
+std::filesystem::path& CacheFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::filesystem::path CacheFile() {
+    return CacheFolder() / "cardIcons.cache";
+}
+
+template <class T>
+std::uint64_t HashValue(const T& value, std::uint64_t hash) {
+    return engine::Fnv1a(&value, sizeof value, hash);
+}
+
+std::uint64_t HashColor(engine::Color c, std::uint64_t hash) {
+    for (float v : {c.r, c.g, c.b, c.a}) hash = HashValue(v, hash);
+    return hash;
+}
+
+std::uint64_t HashMatrix(const glm::mat4& m, std::uint64_t hash) {
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) hash = HashValue(m[column][row], hash);
+    return hash;
+}
+
+// Everything the picture is drawn from: the renderers of the posed figure (mesh, colours, place),
+// the camera, the light, the renderer's programs and the backdrop's style.
+std::uint64_t FigureKey(const GameObject& figure, const engine::Camera& camera) {
+    std::uint64_t hash = HashValue(kBackdropStyle, engine::kFnv1aSeed);
+    hash = HashValue(engine::Graphics::ProgramsFingerprint(), hash);
+    std::vector<engine::MeshRenderer*> renderers;
+    figure.GetComponentsInChildren(renderers);
+    for (const engine::MeshRenderer* r : renderers) {
+        const engine::Material* material = r->sharedMaterial().get();
+        if (!r->mesh() || !material || !r->visible) continue;
+        const engine::Mesh& mesh = *r->mesh();
+        for (const engine::Vertex& v : mesh.vertices) {
+            for (float f : {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
+                            v.normal.z, v.uv.x, v.uv.y})
+                hash = HashValue(f, hash);
+        }
+        hash =
+            engine::Fnv1a(mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t), hash);
+        const engine::MaterialPropertyBlock& block = r->propertyBlock();
+        hash = HashValue(static_cast<int>(material->shader().Kind()), hash);
+        hash = HashValue(material->transparent, hash);
+        hash = HashColor(block.GetColor(engine::Shader::BaseColorId(), material->color()), hash);
+        for (int id : {engine::Shader::FlashId(), engine::Shader::OpacityId()})
+            hash = HashValue(block.GetFloat(id, material->GetFloat(id)), hash);
+        if (const engine::Texture* t = material->mainTexture().get())
+            hash = engine::Fnv1a(t->Pixels().data(), t->Pixels().size(), hash);
+        hash = HashMatrix(r->transform().LocalToWorld(), hash);
+    }
+    hash = HashMatrix(camera.transform().LocalToWorld(), hash);
+    for (float f : {camera.fieldOfView, camera.nearClipPlane, camera.farClipPlane})
+        hash = HashValue(f, hash);
+    const engine::Lighting& light = engine::Lighting::Current();
+    for (float f : {light.direction.x, light.direction.y, light.direction.z, light.rimPower})
+        hash = HashValue(f, hash);
+    for (engine::Color c : {light.color, light.skyAmbient, light.groundAmbient, light.rimColor})
+        hash = HashColor(c, hash);
+    return hash;
+}
+
+// The file: the magic, the number of pictures, then per picture its card id (length and bytes),
+// its key, a hash of its pixels and the pixels (kCardIconSize square, RGBA8), numbers in the
+// machine's byte order. Any fault reads as no kept picture at all, with the reason.
+class CacheReader {
+public:
+    explicit CacheReader(const std::string& bytes) : bytes_(bytes) {}
+
+    std::optional<KeptIcons> Read(std::string& problem) {
+        if (bytes_.size() < sizeof kCacheMagic ||
+            std::memcmp(bytes_.data(), kCacheMagic, sizeof kCacheMagic) != 0) {
+            problem = "not a card icon cache";
+            return std::nullopt;
+        }
+        at_ = sizeof kCacheMagic;
+        std::uint32_t count = 0;
+        if (!Take(count) || count > kMostCachedIcons) return Damaged(problem);
+        KeptIcons icons;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t idLength = 0;
+            std::uint64_t checksum = 0;
+            KeptIcon icon;
+            if (!Take(idLength) || idLength > 256 || bytes_.size() - at_ < idLength)
+                return Damaged(problem);
+            std::string id = bytes_.substr(at_, idLength);
+            at_ += idLength;
+            if (!Take(icon.key) || !Take(checksum) || bytes_.size() - at_ < kIconBytes)
+                return Damaged(problem);
+            icon.pixels.assign(bytes_.begin() + static_cast<long>(at_),
+                               bytes_.begin() + static_cast<long>(at_ + kIconBytes));
+            at_ += kIconBytes;
+            if (engine::Fnv1a(icon.pixels.data(), icon.pixels.size()) != checksum)
+                return Damaged(problem);
+            icons[std::move(id)] = std::move(icon);
+        }
+        if (at_ != bytes_.size()) return Damaged(problem);
+        return icons;
+    }
+
+private:
+    template <class T>
+    bool Take(T& value) {
+        if (bytes_.size() - at_ < sizeof value) return false;
+        std::memcpy(&value, bytes_.data() + at_, sizeof value);
+        at_ += sizeof value;
+        return true;
+    }
+    static std::optional<KeptIcons> Damaged(std::string& problem) {
+        problem = "damaged";
+        return std::nullopt;
+    }
+
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+};
+
+std::string WriteCache(const KeptIcons& icons) {
+    std::string out(kCacheMagic, sizeof kCacheMagic);
+    auto put = [&out](const auto& value) {
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    put(static_cast<std::uint32_t>(icons.size()));
+    for (const auto& [id, icon] : icons) {
+        put(static_cast<std::uint32_t>(id.size()));
+        out += id;
+        put(icon.key);
+        put(engine::Fnv1a(icon.pixels.data(), icon.pixels.size()));
+        out.append(reinterpret_cast<const char*>(icon.pixels.data()), icon.pixels.size());
+    }
+    return out;
+}
+
+// The kept pictures, or none (with one line when a file was there but could not be used).
+KeptIcons ReadKeptIcons() {
+    if (CacheFolder().empty()) return {};
+    std::string error;
+    bool missing = false;
+    const std::optional<std::string> bytes = engine::File::ReadAll(CacheFile(), &error, &missing);
+    if (!bytes) {
+        if (!missing) engine::Log::Warning("{}; drawing the card icons again", error);
+        return {};
+    }
+    std::string problem;
+    std::optional<KeptIcons> icons = CacheReader(*bytes).Read(problem);
+    if (!icons) {
+        engine::Log::Warning("{}: {}; drawing the card icons again", CacheFile().string(), problem);
+        return {};
+    }
+    return std::move(*icons);
+}
+
+void KeepIcons(const KeptIcons& icons) {
+    if (CacheFolder().empty()) return;
+    engine::FileResult result = engine::File::CreateDirectories(CacheFolder());
+    if (result) result = engine::File::WriteAtomic(CacheFile(), WriteCache(icons));
+    if (!result) engine::Log::Warning("card icons are not kept: {}", result.error);
+}
+
+// The portrait of the card's fighter, or none when the card's template builds no unit body (one
+// warning line): the kept picture when it was drawn from what the card looks like now, else
+// drawn offscreen (`drawn` set). Either way its picture goes into `now`.
+std::shared_ptr<engine::Sprite> Portrait(const UnitSO& card, const KeptIcons& kept, KeptIcons& now,
+                                         bool& drawn) {
+    if (!card.template_) return nullptr;
 
     GameObject* stage = GameObject::Create("CardIconStage");
     stage->transform().SetPosition(kStagePosition);
@@ -230,27 +436,20 @@ std::shared_ptr<engine::Sprite> RenderCardIcon(const UnitSO& card) {
         camera.cullingMask = engine::LayerMask::Of({kIconLayer});
         AimCamera(camera, *figure);
 
-        const int screenWidth = engine::Screen::Width(), screenHeight = engine::Screen::Height();
-        int width = 0, height = 0;
-        std::vector<std::uint8_t> render;
-        {
-#if defined(__SANITIZE_ADDRESS__)
-            // This may be the process's first frame: the GL driver compiles and keeps its own
-            // variants of the programs, which the leak report must not show.
-            __lsan::ScopedDisabler driver;
-#endif
-            engine::Graphics::RenderOffscreen(kRenderSize, kRenderSize);
-            render = engine::Graphics::ReadPixels(width, height);
+        const std::uint64_t key = FigureKey(*figure, camera);
+        KeptIcon icon;
+        if (const auto it = kept.find(card.id); it != kept.end() && it->second.key == key) {
+            icon = it->second;
+        } else {
+            icon = {key, Draw(camera)};
+            drawn = true;
         }
-        // Measured while the screen still has the picture's size, which the camera projects to.
-        const Ellipse shadow = FootShadow(camera, kStagePosition, 0.55f);
-        engine::Screen::SetSize(screenWidth, screenHeight);
-
-        if (width == kRenderSize && height == kRenderSize) {
-            auto texture = std::make_shared<engine::Texture>(kCardIconSize, kCardIconSize,
-                                                             Compose(render, shadow));
+        if (icon.pixels.size() == kIconBytes) {
+            auto texture =
+                std::make_shared<engine::Texture>(kCardIconSize, kCardIconSize, icon.pixels);
             sprite = engine::Sprite::FromTexture(std::move(texture), glm::vec4(0),
                                                  "portrait_" + card.id);
+            now[card.id] = std::move(icon);
         }
     } else {
         engine::Log::Warning(
@@ -262,11 +461,24 @@ std::shared_ptr<engine::Sprite> RenderCardIcon(const UnitSO& card) {
     return sprite;
 }
 
+}  // namespace
+
+void SetCardIconCacheFolder(std::filesystem::path folder) {
+    CacheFolder() = std::move(folder);
+}
+
 void UseUnitPortraitsAsCardIcons(GameDesignContent& content) {
     if (!engine::Graphics::IsInitialized()) return;
+    const KeptIcons kept = ReadKeptIcons();
+    KeptIcons now;
+    bool drawn = false;
     for (const std::unique_ptr<UnitSO>& card : content.cards)
-        if (std::shared_ptr<engine::Sprite> portrait = RenderCardIcon(*card))
+        if (std::shared_ptr<engine::Sprite> portrait = Portrait(*card, kept, now, drawn))
             card->icon = std::move(portrait);
+    if (drawn && !kept.empty())
+        engine::Log::Warning("{}: drawn from other content; card icons drawn again",
+                             CacheFile().string());
+    if (drawn || now.size() != kept.size()) KeepIcons(now);
 }
 
 }  // namespace game

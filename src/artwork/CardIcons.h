@@ -6,6 +6,13 @@
 //
 // Without a renderer (headless runs with no display) nothing is drawn and the cards keep the
 // emblems their files name.
+//
+// The pictures can be kept in a cache file, keyed by a hash of everything a picture is drawn
+// from (the posed figure's meshes, colours and places, the camera, the light, the renderer's
+// programs and the backdrop's style): a start-up whose cards look as before reads the pictures
+// instead of drawing them. A cache file that cannot be read, is damaged or was drawn from other
+// content is reported in one line and the pictures are drawn (and kept) again.
+#include <filesystem>
 #include <memory>
 
 namespace engine {
@@ -20,12 +27,13 @@ struct UnitSO;
 // Side of an icon picture in pixels.
 inline constexpr int kCardIconSize = 256;
 
-// The portrait of the card's fighter, or none without a renderer or when the card's template
-// builds no unit body (one warning line). Draws a frame offscreen: call it at start-up, before
-// the scene's cameras and screens exist.
-std::shared_ptr<engine::Sprite> RenderCardIcon(const UnitSO& card);
-
-// Gives every card of the design its portrait; cards that get none keep their emblem.
+// Gives every card of the design its portrait; cards that get none (no renderer, or a template
+// that builds no unit body: one warning line) keep their emblem. Draws frames offscreen: call it
+// at start-up, before the scene's cameras and screens exist.
 void UseUnitPortraitsAsCardIcons(GameDesignContent& content);
+
+// Where UseUnitPortraitsAsCardIcons keeps its pictures (the file `cardIcons.cache` in it); empty
+// (the default) keeps none.
+void SetCardIconCacheFolder(std::filesystem::path folder);
 
 }  // namespace game

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -12,9 +15,12 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlTestContext.h"
+#include "engine/render/Lighting.h"
 #include "engine/ui/Sprite.h"
 #include "scene/GameScene.h"
 #include "units/Unit.h"
+
+#include "TempFolder.h"
 
 namespace game {
 namespace {
@@ -86,6 +92,73 @@ TEST_F(CardIconsTest, EveryCardGetsAPortraitOfItsOwnFighter) {
 
     engine::FrameLoop::StepFixed(1);
     EXPECT_EQ(engine::SceneManager::ActiveScene().FindObjectOfType<Unit>(true), nullptr);
+}
+
+// The pictures are kept in the cache folder: a second start-up reads them (the same pixels) instead
+// of drawing; a file that is damaged in any way, or was drawn from other content (another light
+// here), is reported in one line and the pictures are drawn and kept again.
+TEST_F(CardIconsTest, PicturesAreKeptAndAFaultyOrStaleCacheIsDrawnAgain) {
+    REQUIRE_GL();
+    SetContentRoot(BANNERFALL_SOURCE_DIR "/content");
+    RegisterContent();
+    const std::filesystem::path folder = MakeTempFolder("card-icons");
+    const std::filesystem::path file = folder / "cache" / "cardIcons.cache";
+    SetCardIconCacheFolder(folder / "cache");
+    auto pictures = [] {
+        std::unique_ptr<GameDesignContent> content = LoadGameDesign(ContentRoot());
+        UseUnitPortraitsAsCardIcons(*content);
+        std::vector<std::vector<std::uint8_t>> out;
+        for (const auto& card : content->cards) out.push_back(card->icon->texture->Pixels());
+        return out;
+    };
+    auto fileBytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto writeBytes = [&](const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    };
+
+    const auto drawn = pictures();
+    const std::string kept = fileBytes();
+    ASSERT_FALSE(kept.empty());
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(file);
+    engine::Log::Warning("marker");
+    EXPECT_EQ(pictures(), drawn) << "read back as drawn";
+    EXPECT_EQ(engine::Log::LastLine(), "marker") << "nothing to report";
+    EXPECT_EQ(std::filesystem::last_write_time(file), written) << "nothing written";
+
+    std::string flipped = kept;
+    flipped[kept.size() / 2] ^= 1;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reported;
+    } faults[] = {
+        {"another kind of file", "hello", "not a card icon cache"},
+        {"cut short", kept.substr(0, kept.size() / 2), "damaged"},
+        {"a changed pixel", flipped, "damaged"},
+        {"a byte too many", kept + "x", "damaged"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        writeBytes(fault.bytes);
+        EXPECT_EQ(pictures(), drawn);
+        EXPECT_NE(engine::Log::LastLine().find(fault.reported), std::string::npos)
+            << engine::Log::LastLine();
+        EXPECT_EQ(fileBytes(), kept) << "kept again";
+    }
+
+    const engine::Lighting light = engine::Lighting::Current();
+    engine::Lighting::Current().color = {1, 0.2f, 0.2f, 1};
+    const auto underRedLight = pictures();
+    engine::Lighting::Current() = light;
+    EXPECT_NE(underRedLight, drawn);
+    EXPECT_NE(engine::Log::LastLine().find("drawn from other content"), std::string::npos);
+    EXPECT_NE(fileBytes(), kept);
+
+    SetCardIconCacheFolder({});
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ public:
     static const FrameStats& LastFrameStats();
     // What compiling and linking the built-in programs took in Initialize (start-up's share).
     static double ProgramSetupMilliseconds();
+    // A hash of the built-in programs' sources: pictures drawn and kept (card icons) are drawn
+    // again when it changes.
+    static std::uint64_t ProgramsFingerprint();
 };
 
 }  // namespace engine

@@ -4,11 +4,13 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstring>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -625,6 +627,14 @@ std::vector<std::uint8_t> Graphics::ReadPixels(int& width, int& height) {
         std::copy(tmp.data(), tmp.data() + row, b);
     }
     return pixels;
+}
+
+std::uint64_t Graphics::ProgramsFingerprint() {
+    std::uint64_t hash = kFnv1aSeed;
+    for (const char* source :
+         {gl::kMeshVertex, gl::kMeshFragment, gl::kFlatVertex, gl::kFlatFragment})
+        hash = Fnv1a(source, std::strlen(source), hash);
+    return hash;
 }
 
 double Graphics::ProgramSetupMilliseconds() {
