@@ -409,7 +409,11 @@ void Animator::AddPose(const Playback& p, float weight) {
         for (const TransformTrack& track : clip.tracks) {
             const int b = Bind(track.path);
             if (b < 0) continue;
-            if (pose_.size() < bindings_.size()) pose_.resize(bindings_.size());
+            if (pose_.size() < bindings_.size()) {
+                pose_.resize(bindings_.size());
+                // Sized with the pose, so an overlay over what the states move allocates nothing.
+                if (!controller_->overlays.empty()) offsets_.resize(bindings_.size());
+            }
             Accumulator& acc = pose_[b];
             glm::vec3 v;
             glm::quat q;

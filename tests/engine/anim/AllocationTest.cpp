@@ -59,7 +59,7 @@ TEST(AnimAllocation, PlayingBlendingAndEventsAllocateNothing) {
             FrameLoop::StepFixed();
         }
     };
-    frames(45);  // through one overlay, which sizes its offsets
+    frames(5);
     EXPECT_EQ(AllocationsDuring([&] { frames(160); }), 0);
     EXPECT_GT(animators[0]->GetComponent<Hits>()->count, 4);
     FrameLoop::Reset();
