@@ -15,6 +15,7 @@
 #include "engine/core/ObjectTemplate.h"
 #include "engine/render/Color.h"
 #include "foundation/Range.h"
+#include "foundation/Saturating.h"
 
 namespace engine {
 struct Sprite;
@@ -120,6 +121,12 @@ struct GameDesignSO {
     // What a card level bought in the shop is worth: each level above 1 raises the card's base
     // health and attack by this fraction. 0 keeps levels as a number on the card face only.
     float cardLevelBonus = 0;
+
+    // The shop's price of the next card after `cardsPurchased` bought: firstCardCost +
+    // cardsPurchased x cardCostIncrement, at most the largest 32-bit number.
+    std::int32_t CardCost(std::int32_t cardsPurchased) const {
+        return SaturatingMulAdd(firstCardCost, cardsPurchased, cardCostIncrement);
+    }
 
     // The factor on a card's base health and attack at `cardLevel` (1 for a new card).
     float CardLevelMultiplier(int cardLevel) const {

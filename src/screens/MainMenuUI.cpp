@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "foundation/Saturating.h"
 #include "match/MatchManager.h"
 #include "progress/SaveLoadManager.h"
 #include "screens/FormationController.h"
@@ -63,8 +64,7 @@ void MainMenuUI::OnDestroy() {
 }
 
 int MainMenuUI::CurrentCardCost() const {
-    const GameDesignSO& config = *GameDesign::config;
-    return config.firstCardCost + save->cardPurchased * config.cardCostIncrement;
+    return GameDesign::config->CardCost(save->cardPurchased);
 }
 
 bool MainMenuUI::CardAffordable() const {
@@ -98,7 +98,7 @@ void MainMenuUI::BuyCard() {
     if (save->currency < cost) return;
     save->currency -= cost;
     AnalyticsManager::GemsSpent(cost);
-    save->cardPurchased += 1;
+    save->cardPurchased = SaturatingAdd(save->cardPurchased, 1);
     save->SetDirty();
     CurrencyUpdated();
     if (newCardAnim) newCardAnim->DoNewCard();

@@ -48,7 +48,7 @@ public:
     const WorldSO* world = nullptr;
     const Level* level = nullptr;
 
-    // firstCardCost + cardPurchased x cardCostIncrement.
+    // The design's CardCost after cardPurchased cards (it stops at the largest 32-bit number).
     int CurrentCardCost() const;
     bool CardAffordable() const;
 

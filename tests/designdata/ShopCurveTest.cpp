@@ -35,8 +35,7 @@ TEST(ShopCurveTest, ShippedPricesMatchTheWorldsRewards) {
             for (const Level& level : design.worlds[w].levels) {
                 gems += level.currencyReward;
                 ++wins;
-                for (int cost; gems >= (cost = design.firstCardCost +
-                                               purchased * design.cardCostIncrement);) {
+                for (int cost; gems >= (cost = design.CardCost(purchased));) {
                     gems -= cost;
                     owned.insert(NewCardAnimationUI::DrawBoughtCard(design, ++purchased));
                     if (firstPurchaseWin < 0) firstPurchaseWin = wins;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 
 #include "engine/ui/Button.h"
@@ -20,8 +22,11 @@ TEST_F(MainMenuTest, PriceRisesWithEveryCardAndTheShopShowsWhetherItIsAffordable
         int cardPurchased, currency, cost;
         bool affordable;
     };
+    constexpr int kMost = std::numeric_limits<std::int32_t>::max();
+    // A saved count as large as the file holds prices the card at the most gems, never less.
     for (const Case c : {Case{0, 99, 100, false}, Case{0, 100, 100, true}, Case{1, 149, 150, false},
-                         Case{2, 240, 200, true}}) {
+                         Case{2, 240, 200, true}, Case{kMost, kMost - 1, kMost, false},
+                         Case{kMost, kMost, kMost, true}}) {
         Save().cardPurchased = c.cardPurchased;
         Save().currency = c.currency;
         Menu().CurrencyUpdated();
@@ -59,6 +64,18 @@ TEST_F(MainMenuTest, APurchasePaysReportsTheNewBalanceThenTheCardAndRaisesThePri
     Menu().BuyCard();
     EXPECT_EQ(Save().currency, 140);
     EXPECT_EQ(Events().size(), 2u);
+}
+
+// At the counters' limits a purchase pays the largest price and the count stays at its largest.
+TEST_F(MainMenuTest, APurchaseAtTheSavedLimitsStopsThere) {
+    constexpr int kMost = std::numeric_limits<std::int32_t>::max();
+    Save().cardPurchased = kMost;
+    Save().currency = kMost;
+    Menu().CurrencyUpdated();
+    Click("BuyCardButton");
+    EXPECT_EQ(Save().currency, 0);
+    EXPECT_EQ(Save().cardPurchased, kMost);
+    EXPECT_EQ(Menu().cardCostText->text(), std::to_string(kMost));
 }
 
 TEST_F(MainMenuTest, FirstPurchaseYieldsTheFirstNewCardAsNewOrLevelUp) {
