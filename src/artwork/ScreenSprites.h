@@ -34,8 +34,9 @@ enum class Emblem { Sword, Bow, Hammer, Staff, Dagger, Shield };
 std::shared_ptr<engine::Sprite> CardEmblem(Emblem emblem);
 
 // The tutorials' pointing hand: a white glove with a dark outline and a blue cuff, its index
-// finger up and leaning left. The fingertip sits at kPointingHandTip (normalised, y down), which
-// is where the hand's pivot goes so that positioning the hand places the fingertip.
+// finger up and leaning left. The fingertip sits at (kPointingHandTipX, kPointingHandTipY)
+// (normalised, y down), which is where the hand's pivot goes so that positioning the hand places
+// the fingertip.
 std::shared_ptr<engine::Sprite> PointingHand();
 inline constexpr float kPointingHandTipX = 0.30f, kPointingHandTipY = 0.08f;
 

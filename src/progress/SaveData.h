@@ -5,7 +5,7 @@
 // declaration order, the base fields first; reading applies a JSON object onto the record by
 // member name: present members replace the field (a list whole), absent ones keep the field's
 // value, unknown ones are ignored. The engine has no reflection, so each record lists its saved
-// fields in WriteMembers / ReadMembers.
+// fields in WriteMembers / ApplyMembers.
 #include <string>
 
 #include <nlohmann/json.hpp>

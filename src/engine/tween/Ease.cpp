@@ -26,8 +26,15 @@ float OutBounce(float t) {
 }
 
 // Phase shift of an elastic swing: the curve must pass through its end value.
-float ElasticShift(float amplitude, float period) {
-    return amplitude <= 1 ? period / 4 : period / kTwoPi * std::asin(1 / amplitude);
+// An elastic ease's amplitude (at least 1), its period (defaultPeriod when none is set) and the
+// phase shift that starts its swing from rest.
+struct Elastic {
+    float a, p, s;
+};
+Elastic ElasticOf(float parameter, float period, float defaultPeriod) {
+    const float a = parameter < 1 ? 1 : parameter;
+    const float p = period > 0 ? period : defaultPeriod;
+    return {a, p, a <= 1 ? p / 4 : p / kTwoPi * std::asin(1 / a)};
 }
 
 }  // namespace
@@ -123,26 +130,20 @@ float Evaluate(Ease ease, float t, float parameter, float period) {
         case Ease::InElastic: {
             if (t <= 0) return 0;
             if (t >= 1) return 1;
-            const float a = parameter < 1 ? 1 : parameter;
-            const float p = period > 0 ? period : 0.3f;
-            const float s = ElasticShift(a, p);
+            const auto [a, p, s] = ElasticOf(parameter, period, 0.3f);
             const float u = t - 1;
             return -(a * std::exp2(10 * u) * std::sin((u - s) * kTwoPi / p));
         }
         case Ease::OutElastic: {
             if (t <= 0) return 0;
             if (t >= 1) return 1;
-            const float a = parameter < 1 ? 1 : parameter;
-            const float p = period > 0 ? period : 0.3f;
-            const float s = ElasticShift(a, p);
+            const auto [a, p, s] = ElasticOf(parameter, period, 0.3f);
             return a * std::exp2(-10 * t) * std::sin((t - s) * kTwoPi / p) + 1;
         }
         case Ease::InOutElastic: {
             if (t <= 0) return 0;
             if (t >= 1) return 1;
-            const float a = parameter < 1 ? 1 : parameter;
-            const float p = period > 0 ? period : 0.45f;
-            const float s = ElasticShift(a, p);
+            const auto [a, p, s] = ElasticOf(parameter, period, 0.45f);
             // Both halves run on the doubled clock u = 2t - 1.
             const float u = 2 * t - 1;
             const float swing = std::sin((u - s) * kTwoPi / p);

@@ -9,7 +9,7 @@
 // ancestors (events bubble up).
 //
 //   pointer pressed   -> IPointerDownHandler on the hit; that object becomes pointerPress
-//   pointer moved by more than dragThreshold pixels while held
+//   pointer moved by more than DragThreshold() pixels while held
 //                     -> IBeginDragHandler (object found from the press hit), then IDragHandler
 //                        every frame the pointer moves
 //   pointer released  -> IPointerUpHandler on pointerPress; IPointerClickHandler when the

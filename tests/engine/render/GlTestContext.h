@@ -1,6 +1,6 @@
 #pragma once
 // A hidden SDL window with a GL 3.3 core context for tests that draw (Xvfb under ./run test).
-// Tests call RequireGl() first; without a display they are skipped, not failed.
+// Tests call REQUIRE_GL() first; without a display they are skipped, not failed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
