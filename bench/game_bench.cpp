@@ -10,8 +10,9 @@
 // With a GL context the largest fight is also drawn once at 540x960 and its draw calls counted.
 //
 // Start-up: the game binary opened in a 540x960 window for one frame, on a fresh data folder (the
-// first run) and again on the same folder; reported is the time from launching it to its line
-// saying the first frame is shown, and the share of that the game itself reports.
+// first run: nothing kept, every card icon drawn) and again on the same folder (the icons read
+// back); reported is the median over five rounds of the time from launching it to its line saying
+// the first frame is shown, and of the share of that the game itself reports.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -276,21 +277,33 @@ void BM_StartUp(benchmark::State& state) {
     }
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("bf-start-bench-" + std::to_string(getpid()));
-    std::pair<double, double> first{}, second{};
+    constexpr int kRounds = 5;
+    std::vector<double> firstLaunch, firstReported, secondLaunch, secondReported;
     for (auto _ : state) {
-        std::filesystem::remove_all(folder);
-        first = LaunchOnce(folder);
-        second = LaunchOnce(folder);
+        for (int round = 0; round < kRounds; ++round) {
+            std::filesystem::remove_all(folder);
+            const auto [launched, reported] = LaunchOnce(folder);
+            const auto [again, reportedAgain] = LaunchOnce(folder);
+            if (launched == 0 || again == 0) {
+                state.SkipWithError("the game printed no start-up line");
+                break;
+            }
+            firstLaunch.push_back(launched);
+            firstReported.push_back(reported);
+            secondLaunch.push_back(again);
+            secondReported.push_back(reportedAgain);
+        }
     }
     std::filesystem::remove_all(folder);
-    if (first.first == 0 || second.first == 0) {
-        state.SkipWithError("the game printed no start-up line");
-        return;
-    }
-    state.counters["first_run_ms"] = first.first;
-    state.counters["first_run_reported_ms"] = first.second;
-    state.counters["second_run_ms"] = second.first;
-    state.counters["second_run_reported_ms"] = second.second;
+    if (firstLaunch.size() != kRounds) return;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["first_run_ms"] = median(firstLaunch);
+    state.counters["first_run_reported_ms"] = median(firstReported);
+    state.counters["second_run_ms"] = median(secondLaunch);
+    state.counters["second_run_reported_ms"] = median(secondReported);
 }
 
 BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond);

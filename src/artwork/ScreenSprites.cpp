@@ -26,11 +26,11 @@ struct Sample {
 };
 using Shader = std::function<Sample(vec2 p)>;
 
-std::shared_ptr<engine::Sprite> Draw(int width, int height, const Shader& shade,
-                                     glm::vec4 border = glm::vec4(0), const char* name = "") {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+// Shades the pixels of [x0, x1) x [y0, y1) of a picture `width` wide (straight-alpha RGBA8).
+void Paint(std::vector<std::uint8_t>& rgba, int width, int x0, int y0, int x1, int y1,
+           const Shader& shade) {
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
             const Sample s = shade({x + 0.5f, y + 0.5f});
             const float coverage = std::clamp(0.5f - s.distance, 0.0f, 1.0f);
             std::uint8_t* px = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
@@ -40,10 +40,21 @@ std::shared_ptr<engine::Sprite> Draw(int width, int height, const Shader& shade,
                                               0.5f);
         }
     }
+}
+
+std::shared_ptr<engine::Sprite> SpriteOf(int width, int height, std::vector<std::uint8_t> rgba,
+                                         glm::vec4 border = glm::vec4(0), const char* name = "") {
     auto texture = std::make_shared<engine::Texture>(width, height, std::move(rgba));
     auto sprite = engine::Sprite::FromTexture(std::move(texture), border, name);
     engine::UiAtlas::Pack(*sprite);  // batches with the texts and pictures around it
     return sprite;
+}
+
+std::shared_ptr<engine::Sprite> Draw(int width, int height, const Shader& shade,
+                                     glm::vec4 border = glm::vec4(0), const char* name = "") {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    Paint(rgba, width, 0, 0, width, height, shade);
+    return SpriteOf(width, height, std::move(rgba), border, name);
 }
 
 float RoundedBox(vec2 p, vec2 center, vec2 halfSize, float radius) {
@@ -495,12 +506,21 @@ std::vector<std::shared_ptr<engine::Sprite>> LevelMaps(MapTheme theme, int level
         const float frame =
             RoundedBox(p, {kWidth / 2.0f, kHeight / 2.0f}, {kWidth / 2.0f, kHeight / 2.0f}, 18);
         Color c = std::sin(p.x * 0.035f + p.y * 0.05f) > 0.55f ? colors.groundDark : colors.ground;
-        if (Disc(p, {300, 180}, 30) + 6 * std::sin(p.x * 0.2f) < 0) c = colors.water;
+        // Shapes are only measured near enough to cover the pixel (a pixel of room to spare).
+        auto near = [p](vec2 lo, vec2 hi, float reach) {
+            return p.x > lo.x - reach && p.x < hi.x + reach && p.y > lo.y - reach &&
+                   p.y < hi.y + reach;
+        };
+        const vec2 lake{300, 180};
+        if (near(lake, lake, 37) && Disc(p, lake, 30) + 6 * std::sin(p.x * 0.2f) < 0)
+            c = colors.water;
         for (const vec2& d : deco)
-            if (Disc(p, d, 9) < 0) c = colors.deco;
+            if (near(d, d, 10) && Disc(p, d, 9) < 0) c = colors.deco;
         float road = 1e9f;
-        for (std::size_t i = 1; i < spots.size(); ++i)
-            road = std::min(road, Segment(p, spots[i - 1], spots[i], 6));
+        for (std::size_t i = 1; i < spots.size(); ++i) {
+            const vec2 a = spots[i - 1], b = spots[i];
+            if (near(glm::min(a, b), glm::max(a, b), 7)) road = std::min(road, Segment(p, a, b, 6));
+        }
         if (road < 0) c = colors.road;
         if (frame > -5) c = edge;
         return Sample{frame, c};
@@ -509,11 +529,16 @@ std::vector<std::shared_ptr<engine::Sprite>> LevelMaps(MapTheme theme, int level
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             base[static_cast<std::size_t>(y) * kWidth + x] = ground({x + 0.5f, y + 0.5f});
+    std::vector<std::uint8_t> groundPixels(base.size() * 4);
+    Paint(groundPixels, kWidth, 0, 0, kWidth, kHeight, [&](vec2 p) {
+        return base[static_cast<std::size_t>(p.y) * kWidth + static_cast<std::size_t>(p.x)];
+    });
 
     const Color won = kPlayerColor, locked{0.55f, 0.52f, 0.48f, 1};
     std::vector<std::shared_ptr<engine::Sprite>> maps;
     for (int current = 0; current < levels; ++current) {
-        auto sprite = Draw(kWidth, kHeight, [&](vec2 p) {
+        // The pictures differ only around the spots: the ground is copied, the spots painted.
+        const Shader withSpots = [&](vec2 p) {
             Sample s = base[static_cast<std::size_t>(p.y) * kWidth + static_cast<std::size_t>(p.x)];
             for (int i = 0; i < levels; ++i) {
                 const vec2 at = spots[static_cast<std::size_t>(i)];
@@ -535,7 +560,16 @@ std::vector<std::shared_ptr<engine::Sprite>> LevelMaps(MapTheme theme, int level
                 if (i == current && Disc(p, at, 6) < 0) s.color = kWhite;
             }
             return s;
-        });
+        };
+        std::vector<std::uint8_t> rgba = groundPixels;
+        for (const vec2& at : spots) {
+            constexpr float kReach = 23;  // a little past the 22 pixels a spot paints
+            Paint(rgba, kWidth, std::max(0, static_cast<int>(at.x - kReach)),
+                  std::max(0, static_cast<int>(at.y - kReach)),
+                  std::min(kWidth, static_cast<int>(at.x + kReach) + 1),
+                  std::min(kHeight, static_cast<int>(at.y + kReach) + 1), withSpots);
+        }
+        auto sprite = SpriteOf(kWidth, kHeight, std::move(rgba));
         sprite->pixelsPerUnit = 0.4f;  // drawn at 900 x 540 UI units
         maps.push_back(std::move(sprite));
     }

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kGrowRows = 256;
+// Larger pictures (a map, a portrait shown alone) keep their own texture: the atlas holds the
+// small pictures that screens share.
+constexpr int kLargestPicture = 256;
 
 // A texture whose height grows; rows already written stay where they are.
 class GrowingTexture : public Texture {
@@ -77,7 +80,9 @@ void UiAtlas::Pack(Sprite& sprite) {
     const int x = static_cast<int>(sprite.rect.x), y = static_cast<int>(sprite.rect.y);
     const int w = static_cast<int>(sprite.rect.z), h = static_cast<int>(sprite.rect.w);
     // Only a whole texture: a picture cut from a larger one may be filtered with its neighbours.
-    if (x != 0 || y != 0 || w != own->Width() || h != own->Height() || w + 2 > kWidth) return;
+    if (x != 0 || y != 0 || w != own->Width() || h != own->Height() || w > kLargestPicture ||
+        h > kLargestPicture)
+        return;
     const glm::ivec2 at = Place(w, h, own->Pixels().data());
     sprite.texture = TheShelves().texture;
     sprite.rect.x = static_cast<float>(at.x);

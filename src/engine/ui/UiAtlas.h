@@ -23,8 +23,8 @@ public:
     // top-left pixel of where they now lie.
     static glm::ivec2 Place(int width, int height, const std::uint8_t* rgba);
     // Moves the sprite's picture into the atlas and points the sprite there. Pictures that
-    // repeat, filter by nearest texel, are drawn into by a camera or are wider than the atlas
-    // keep their own texture.
+    // repeat, filter by nearest texel, are drawn into by a camera, are a cut of a larger
+    // texture or are larger than 256 pixels a side keep their own texture.
     static void Pack(Sprite& sprite);
 };
 

@@ -86,8 +86,8 @@ TEST(SpritesTest, ShapesCoverWhatTheySay) {
 
 // Pictures move into the one UI atlas, each with a border copied from its edges (so filtering at
 // an edge reads what it read in the picture's own texture); the atlas grows and what it holds
-// stays in place. Pictures that repeat, filter by nearest texel, are a cut of a larger texture
-// or are drawn into by a camera keep their own texture.
+// stays in place. Pictures that repeat, filter by nearest texel, are a cut of a larger texture,
+// are drawn into by a camera or are large keep their own texture.
 TEST(SpritesTest, PicturesShareTheUiAtlasWithACopiedBorder) {
     auto atlas = UiAtlas::SharedTexture();
     EXPECT_EQ(Sprites::Circle()->texture, atlas);
@@ -132,7 +132,8 @@ TEST(SpritesTest, PicturesShareTheUiAtlasWithACopiedBorder) {
     cut->rect = {2, 2, 4, 4};
     const std::shared_ptr<Sprite> kept[] = {
         Sprite::FromTexture(repeating), Sprite::FromTexture(nearest), cut,
-        Sprite::FromTexture(std::make_shared<RenderTexture>(4, 4))};
+        Sprite::FromTexture(std::make_shared<RenderTexture>(4, 4)),
+        Sprite::FromTexture(std::make_shared<Texture>(360, 216))};
     for (const auto& s : kept) {
         const std::shared_ptr<Texture> own = s->texture;
         UiAtlas::Pack(*s);
