@@ -2,6 +2,7 @@
 
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/AnalyticsClient.h"
+#include "foundation/Saturating.h"
 
 namespace game {
 
@@ -31,7 +32,7 @@ void AnalyticsManager::GameplayStarted() {
 }
 
 void AnalyticsManager::LevelStarted(int levelNumber) {
-    levelCompletedEventId = Client().LevelStarted(levelNumber + 1);
+    levelCompletedEventId = Client().LevelStarted(SaturatingAdd(levelNumber, 1));
 }
 
 void AnalyticsManager::LevelCompleted() {

@@ -4,6 +4,7 @@
 
 #include "designdata/GameDesign.h"
 #include "engine/ui/Text.h"
+#include "foundation/Saturating.h"
 #include "progress/SaveLoadManager.h"
 
 namespace game {
@@ -25,7 +26,7 @@ void LevelTitle::Awake() {
 std::string LevelTitle::Title(const GameDesignSO& design, int world, int mission, int levelIndex) {
     const bool boss = world >= 0 && world < static_cast<int>(design.worlds.size()) &&
                       mission == static_cast<int>(design.worlds[world].levels.size()) - 1;
-    return boss ? "Boss Level" : "Level " + std::to_string(levelIndex + 1);
+    return boss ? "Boss Level" : "Level " + std::to_string(SaturatingAdd(levelIndex, 1));
 }
 
 }  // namespace game

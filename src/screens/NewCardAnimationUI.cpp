@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "foundation/Saturating.h"
 #include "placement/CardGraphics.h"
 #include "progress/SaveLoadManager.h"
 
@@ -42,8 +43,9 @@ void NewCardAnimationUI::DoNewCard() {
     if (afterCardText) afterCardText->SetText(owned ? LevelUpTitle : NewCardTitle);
     if (fromToLevelText) fromToLevelText->gameObject().SetActive(owned != nullptr);
     if (owned) {
-        if (fromToLevelText) fromToLevelText->SetText(FromToText(owned->level, owned->level + 1));
-        ++owned->level;
+        const std::int32_t next = SaturatingAdd(owned->level, 1);
+        if (fromToLevelText) fromToLevelText->SetText(FromToText(owned->level, next));
+        owned->level = next;
     } else {
         owned = &save.currentCollectionList.emplace_back();
         owned->SetUnitSO(*card);

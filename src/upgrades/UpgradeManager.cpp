@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
+#include "foundation/Saturating.h"
 #include "placement/Grid.h"
 #include "placement/Slot.h"
 #include "placement/SlotsController.h"
@@ -93,7 +94,9 @@ int BuildingIndex() {
 }
 
 int LevelNumber() {
-    return SaveLoadManager::Instance ? SaveLoadManager::Instance->playerSave.levelIndex + 1 : 0;
+    return SaveLoadManager::Instance
+               ? SaturatingAdd(SaveLoadManager::Instance->playerSave.levelIndex, 1)
+               : 0;
 }
 
 // A unit an upgrade touched jumps up in size and flashes, with the merge burst around it.

@@ -86,7 +86,10 @@ TEST_F(MainMenuTest, FirstPurchaseYieldsTheFirstNewCardAsNewOrLevelUp) {
         int levelAfter;
     };
     for (const Case c : {Case{0, "NEW CARD!", nullptr, 1},
-                         Case{2, "LEVEL UP!", "2            ----->            3", 3}}) {
+                         Case{2, "LEVEL UP!", "2            ----->            3", 3},
+                         Case{std::numeric_limits<std::int32_t>::max(), "LEVEL UP!",
+                              "2147483647            ----->            2147483647",
+                              std::numeric_limits<std::int32_t>::max()}}) {
         Own(3);
         if (c.ownedLevel) Save().currentCollectionList.emplace_back("c0", c.ownedLevel);
         const std::size_t before = Save().currentCollectionList.size();
@@ -144,7 +147,8 @@ TEST_F(MainMenuTest, LevelLabelsAndDots) {
         int mission, levelIndex;
         const char* label;
     };
-    for (const Case c : {Case{4, 9, "Boss Level"}, Case{2, 7, "Level 8"}, Case{0, 20, "Level 21"}})
+    for (const Case c : {Case{4, 9, "Boss Level"}, Case{2, 7, "Level 8"}, Case{0, 20, "Level 21"},
+                         Case{0, std::numeric_limits<std::int32_t>::max(), "Level 2147483647"}})
         EXPECT_EQ(LevelTitle::Title(five, 0, c.mission, c.levelIndex), c.label);
 
     // Mission 2: dots 0 and 1 won, dot 2 enlarged with its marker, dots 3 and 4 empty.
