@@ -87,9 +87,8 @@ void AddHealthBar(Transform& unit, int u) {
 void PoseFighter(const game::UnitSO& card, int level, Transform& unit, Transform& sleeping) {
     GameObject* group = Instantiate(card.template_, &sleeping);
     GameObject* arrangement = group;
-    if (const auto* number = group->GetComponent<game::UnitNumber>();
-        number && number->arrangements[static_cast<std::size_t>(level)])
-        arrangement = number->arrangements[static_cast<std::size_t>(level)];
+    if (auto* number = group->GetComponent<game::UnitNumber>())
+        arrangement = number->Arrangement(level);
     auto* graphics = arrangement->GetComponentInChildren<game::UnitGraphics>(true);
     if (!graphics) return;
     graphics->OnSetLevel(level);
@@ -168,6 +167,11 @@ void RenderBattle(benchmark::State& state, FigureKind figures) {
         return;
     }
     BuildBattle(figures);
+    if (Renderer::All().size() < static_cast<std::size_t>(kUnits) * 2) {
+        state.SkipWithError("the figures were not built");
+        FrameLoop::Reset();
+        return;
+    }
     Graphics::RenderOffscreen(540, 960);
     double buildMs = 0;
     long allocations = 0;
