@@ -32,6 +32,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/UiAtlas.h"
 #include "units/UnitGraphics.h"
 #include "units/UnitNumber.h"
 
@@ -449,6 +450,7 @@ std::shared_ptr<engine::Sprite> Portrait(const UnitSO& card, const KeptIcons& ke
                 std::make_shared<engine::Texture>(kCardIconSize, kCardIconSize, icon.pixels);
             sprite = engine::Sprite::FromTexture(std::move(texture), glm::vec4(0),
                                                  "portrait_" + card.id);
+            engine::UiAtlas::Pack(*sprite);  // batches with the card face around it
             now[card.id] = std::move(icon);
         }
     } else {

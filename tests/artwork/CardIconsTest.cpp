@@ -17,6 +17,7 @@
 #include "engine/render/GlTestContext.h"
 #include "engine/render/Lighting.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/UiAtlas.h"
 #include "scene/GameScene.h"
 #include "units/Unit.h"
 
@@ -40,10 +41,24 @@ struct Coverage {
     int figureOnRim = 0;  // opaque pixels on the picture's outermost rows and columns
 };
 
-Coverage Measure(const engine::Texture& texture) {
+// The sprite's own pixels (its rectangle of the texture it lies in), RGBA8, top row first.
+std::vector<std::uint8_t> PixelsOf(const engine::Sprite& sprite) {
+    const engine::Texture& t = *sprite.texture;
+    const auto x0 = static_cast<std::size_t>(sprite.rect.x);
+    const auto y0 = static_cast<std::size_t>(sprite.rect.y);
+    const auto w = static_cast<std::size_t>(sprite.rect.z);
+    const auto h = static_cast<std::size_t>(sprite.rect.w);
+    std::vector<std::uint8_t> out;
+    for (std::size_t y = y0; y < y0 + h; ++y) {
+        const auto row = t.Pixels().begin() +
+                         static_cast<long>((y * static_cast<std::size_t>(t.Width()) + x0) * 4);
+        out.insert(out.end(), row, row + static_cast<long>(w * 4));
+    }
+    return out;
+}
+
+Coverage Measure(const std::vector<std::uint8_t>& p, int w, int h) {
     Coverage c;
-    const std::vector<std::uint8_t>& p = texture.Pixels();
-    const int w = texture.Width(), h = texture.Height();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const std::uint8_t* px = p.data() + (static_cast<std::size_t>(y) * w + x) * 4;
@@ -77,16 +92,17 @@ TEST_F(CardIconsTest, EveryCardGetsAPortraitOfItsOwnFighter) {
         SCOPED_TRACE(card.id);
         ASSERT_TRUE(card.icon && card.icon->texture);
         EXPECT_NE(card.icon, emblems[i]);
-        const engine::Texture& picture = *card.icon->texture;
-        ASSERT_EQ(picture.Width(), kCardIconSize);
-        ASSERT_EQ(picture.Height(), kCardIconSize);
-        const Coverage c = Measure(picture);
+        EXPECT_EQ(card.icon->texture, engine::UiAtlas::SharedTexture())
+            << "the portrait batches with the card face around it";
+        ASSERT_EQ(card.icon->Size(), glm::vec2(kCardIconSize));
+        const std::vector<std::uint8_t> picture = PixelsOf(*card.icon);
+        const Coverage c = Measure(picture, kCardIconSize, kCardIconSize);
         EXPECT_GT(c.figure, area / 20);
         EXPECT_LT(c.figure, area / 2);
         EXPECT_GT(c.playerBlue, c.figure / 3);
         EXPECT_EQ(c.figureOnRim, 0);
         for (std::size_t j = 0; j < i; ++j)
-            EXPECT_NE(picture.Pixels(), content->cards[j]->icon->texture->Pixels())
+            EXPECT_NE(picture, PixelsOf(*content->cards[j]->icon))
                 << "same picture as " << content->cards[j]->id;
     }
 
@@ -108,7 +124,7 @@ TEST_F(CardIconsTest, PicturesAreKeptAndAFaultyOrStaleCacheIsDrawnAgain) {
         std::unique_ptr<GameDesignContent> content = LoadGameDesign(ContentRoot());
         UseUnitPortraitsAsCardIcons(*content);
         std::vector<std::vector<std::uint8_t>> out;
-        for (const auto& card : content->cards) out.push_back(card->icon->texture->Pixels());
+        for (const auto& card : content->cards) out.push_back(PixelsOf(*card->icon));
         return out;
     };
     auto fileBytes = [&] {

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kGrowRows = 256;
-// Larger pictures (a map, a portrait shown alone) keep their own texture: the atlas holds the
-// small pictures that screens share.
+// Larger pictures (a map shown alone) keep their own texture: the atlas holds the pictures that
+// screens show many of side by side (up to a card's portrait).
 constexpr int kLargestPicture = 256;
 
 // A texture whose height grows; rows already written stay where they are.
