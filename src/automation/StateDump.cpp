@@ -1,5 +1,6 @@
 #include "automation/StateDump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -355,6 +356,14 @@ const DumpKey kDumpKeys[] = {
 ordered_json DumpGameState() {
     ordered_json state = ordered_json::object();
     for (const DumpKey& key : kDumpKeys) state[key.name] = key.read();
+    return state;
+}
+
+ordered_json DumpGameState(std::initializer_list<std::string_view> keys) {
+    ordered_json state = ordered_json::object();
+    for (const DumpKey& key : kDumpKeys)
+        if (std::find(keys.begin(), keys.end(), key.name) != keys.end())
+            state[key.name] = key.read();
     return state;
 }
 

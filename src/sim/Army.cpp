@@ -4,6 +4,7 @@
 
 #include "designdata/GameDesign.h"
 #include "designdata/GameDesignSO.h"
+#include "designdata/UpgradeSO.h"
 
 namespace game::sim {
 
@@ -16,8 +17,20 @@ const UnitSO* CardById(const std::string& id) {
     return nullptr;
 }
 
+const UpgradeSO* UpgradeById(const std::string& id) {
+    if (!GameDesign::config) return nullptr;
+    for (const UpgradeSO* upgrade : GameDesign::config->upgradesSettings.upgrades)
+        if (upgrade && upgrade->id == id) return upgrade;
+    return nullptr;
+}
+
 bool IsRanged(const UnitSO* card) {
     return card && card->attackType == AttackType::Ranged;
+}
+
+// Damage per second times health, as the card prints them.
+float Power(const UnitSO* card) {
+    return card ? card->stats.atk * card->stats.atkRate * card->stats.health : 0;
 }
 
 }  // namespace
@@ -33,8 +46,7 @@ Army Army::Read(const nlohmann::ordered_json& look) {
         slot.cost = look["slotCosts"][k].get<int>();
         slot.available = look["slotAvailable"][k].get<bool>();
         slot.ranged = IsRanged(slot.card);
-        if (slot.card)
-            slot.power = slot.card->stats.atk * slot.card->stats.atkRate * slot.card->stats.health;
+        slot.power = Power(slot.card);
         army.slots.push_back(slot);
     }
     for (const auto& g : look["grid"]) {
@@ -43,8 +55,12 @@ Army Army::Read(const nlohmann::ordered_json& look) {
         group.card = CardById(g["card"].get<std::string>());
         group.level = g["level"].get<int>();
         group.ranged = IsRanged(group.card);
+        group.power = Power(group.card) * static_cast<float>(1 << std::clamp(group.level, 0, 8));
         army.groups.push_back(group);
     }
+    if (const auto popup = look.find("upgrade"); popup != look.end())
+        for (const auto& id : popup->value("choices", nlohmann::ordered_json::array()))
+            army.offers.push_back(UpgradeById(id.get<std::string>()));
     return army;
 }
 

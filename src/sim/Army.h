@@ -1,7 +1,8 @@
 #pragma once
 // Army: what a bot reads off the screen between two gestures, in the dump's terms: the coins,
-// the three slots (card, price, whether it can be dragged) and the groups on the grid; plus the
-// cards' printed stats, which a player sees on the cards. Also the grid's shape and the rows
+// the three slots (card, price, whether it can be dragged), the groups on the grid and the
+// upgrade popup's offers; plus the cards' printed stats and the upgrades' numbers, which a player
+// reads on the cards and on the popup. Also the grid's shape and the rows
 // where a formation puts its melee and ranged groups.
 #include <optional>
 #include <string>
@@ -11,7 +12,8 @@
 
 namespace game {
 struct UnitSO;
-}
+struct UpgradeSO;
+}  // namespace game
 
 namespace game::sim {
 
@@ -36,6 +38,7 @@ struct GroupView {
     const UnitSO* card = nullptr;
     int level = 0;
     bool ranged = false;
+    float power = 0;  // the card's strength, doubled by each merge level
 };
 
 struct Army {
@@ -43,6 +46,7 @@ struct Army {
     int coins = 0;
     std::vector<SlotView> slots;
     std::vector<GroupView> groups;
+    std::vector<const UpgradeSO*> offers;  // the popup's, top to bottom; empty when it is not up
 
     static Army Read(const nlohmann::ordered_json& look);
     bool Occupied(Cell c) const;

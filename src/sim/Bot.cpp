@@ -41,36 +41,59 @@ public:
     RunResult Play(LevelRunner& runner, const LevelId& level, std::uint32_t seed) override {
         Dice dice(seed);
         runner.Start(level, seed);
-        return runner.PlayToEnd([&](int, PlayerHand& hand) {
-            for (int n = 0; n < kMaxBuys; ++n) {
-                const std::vector<int> slots = AffordableSlots(Army::Read(hand.Look()));
-                if (slots.empty()) break;
-                const int k =
-                    slots[static_cast<std::size_t>(dice.Below(static_cast<int>(slots.size())))];
-                Buy(hand, k, {dice.Below(kColumns), dice.Below(kRows)});
-            }
-        });
+        return runner.PlayToEnd(
+            [&](int, PlayerHand& hand) {
+                for (int n = 0; n < kMaxBuys; ++n) {
+                    const std::vector<int> slots = AffordableSlots(Army::Read(hand.Look()));
+                    if (slots.empty()) break;
+                    const int k =
+                        slots[static_cast<std::size_t>(dice.Below(static_cast<int>(slots.size())))];
+                    Buy(hand, k, {dice.Below(kColumns), dice.Below(kRows)});
+                }
+            },
+            [&](PlayerHand& hand) {
+                const std::size_t offers = Army::Read(hand.Look()).offers.size();
+                if (offers > 0) TakeUpgrade(hand, dice.Below(static_cast<int>(offers)));
+            });
     }
 };
+
+// The offer worth most by the rule of thumb; the first on a tie.
+void TakeMostValuable(PlayerHand& hand) {
+    const Army army = Army::Read(hand.Look());
+    int best = -1;
+    float bestValue = 0;
+    for (std::size_t k = 0; k < army.offers.size(); ++k) {
+        if (!army.offers[k]) continue;
+        const float value = UpgradeValue(army, *army.offers[k]);
+        if (best < 0 || value > bestValue) {
+            best = static_cast<int>(k);
+            bestValue = value;
+        }
+    }
+    if (best >= 0) TakeUpgrade(hand, best);
+}
 
 class GreedyBot : public Bot {
 public:
     RunResult Play(LevelRunner& runner, const LevelId& level, std::uint32_t seed) override {
         runner.Start(level, seed);
-        return runner.PlayToEnd([](int, PlayerHand& hand) {
-            MergeTwins(hand, 2);
-            for (int n = 0; n < kMaxBuys; ++n) {
-                const Army army = Army::Read(hand.Look());
-                const std::optional<int> best = BestSlot(army, std::nullopt, Measure::Strength);
-                if (!best) break;
-                const SlotView& slot = army.slots[static_cast<std::size_t>(*best)];
-                if (const GroupView* twin = army.Twin(slot.card, 0))
-                    Buy(hand, *best, twin->cell);
-                else
-                    hand.TapSlot(*best);
+        return runner.PlayToEnd(
+            [](int, PlayerHand& hand) {
                 MergeTwins(hand, 2);
-            }
-        });
+                for (int n = 0; n < kMaxBuys; ++n) {
+                    const Army army = Army::Read(hand.Look());
+                    const std::optional<int> best = BestSlot(army, std::nullopt, Measure::Strength);
+                    if (!best) break;
+                    const SlotView& slot = army.slots[static_cast<std::size_t>(*best)];
+                    if (const GroupView* twin = army.Twin(slot.card, 0))
+                        Buy(hand, *best, twin->cell);
+                    else
+                        hand.TapSlot(*best);
+                    MergeTwins(hand, 2);
+                }
+            },
+            TakeMostValuable);
     }
 };
 
@@ -125,42 +148,67 @@ float Score(const PhaseOutcome& o) {
     return 500.0f * (1.0f - o.buildingHealth);
 }
 
+// What the planner decided for one phase: the offer it tapped on the popup before it (none when
+// no popup came) and the plan it placed by.
+struct Turn {
+    int offer = -1;
+    int plan = 0;
+};
+
 class PlannerBot : public Bot {
 public:
     RunResult Play(LevelRunner& runner, const LevelId& level, std::uint32_t seed) override {
-        std::vector<int> chosen;
+        std::vector<Turn> turns;
         for (;;) {
-            const int phase = static_cast<int>(chosen.size());
-            float bestScore = -std::numeric_limits<float>::infinity();
-            int bestPlan = 0;
-            bool bestOver = false;
-            RunResult bestResult;
-            for (int p = 0; p < static_cast<int>(std::size(kPlans)); ++p) {
-                runner.Start(level, seed);
-                const bool last = phase + 1 >= Buildings(runner);
-                if (last && kPlans[p].budget < 1.0f) continue;
-                for (int q = 0; q < phase; ++q)
-                    runner.PlayPhase([&](PlayerHand& hand) {
-                        Execute(kPlans[chosen[static_cast<std::size_t>(q)]],
-                                q + 1 >= Buildings(runner), hand);
-                    });
-                const PhaseOutcome outcome =
-                    runner.PlayPhase([&](PlayerHand& hand) { Execute(kPlans[p], last, hand); });
-                const float score = Score(outcome);
-                if (score > bestScore) {
-                    bestScore = score;
-                    bestPlan = p;
-                    bestOver = outcome.over;
-                    bestResult = runner.Result();
-                }
-            }
-            chosen.push_back(bestPlan);
-            if (bestOver) return bestResult;
+            Trial best;
+            // First every offer of the popup with the first plan, then every plan with the best
+            // offer: a phase costs the offers plus the plans in replays, not their product.
+            int offers = 0;
+            Try(runner, level, seed, turns, {0, 0}, best, &offers);
+            for (int k = 1; k < offers; ++k) Try(runner, level, seed, turns, {k, 0}, best);
+            const int offer = best.turn.offer;
+            for (int p = 1; p < static_cast<int>(std::size(kPlans)); ++p)
+                Try(runner, level, seed, turns, {offer, p}, best);
+            turns.push_back(best.turn);
+            if (best.over) return best.result;
         }
     }
 
 private:
-    static int Buildings(LevelRunner& runner) { return runner.BuildingCount(); }
+    struct Trial {
+        float score = -std::numeric_limits<float>::infinity();
+        Turn turn;
+        bool over = false;
+        RunResult result;
+    };
+
+    // Plays one phase as the turn says: the offer on the popup (if one is up), then the plan.
+    // `offers` learns how many offers the popup showed (0 without one).
+    static PhaseOutcome PlayTurn(LevelRunner& runner, const Turn& turn, int* offers = nullptr) {
+        if (offers) *offers = 0;
+        runner.ChooseUpgrade([&](PlayerHand& hand) {
+            if (offers) *offers = static_cast<int>(Army::Read(hand.Look()).offers.size());
+            if (turn.offer >= 0) TakeUpgrade(hand, turn.offer);
+        });
+        const bool last = runner.Phase() + 1 >= runner.BuildingCount();
+        return runner.PlayPhase([&](PlayerHand& hand) { Execute(kPlans[turn.plan], last, hand); });
+    }
+
+    // Replays the run through the phases decided, then plays the next one as `turn` says and
+    // keeps it in `best` when it fares better.
+    static void Try(LevelRunner& runner, const LevelId& level, std::uint32_t seed,
+                    const std::vector<Turn>& turns, Turn turn, Trial& best, int* offers = nullptr) {
+        runner.Start(level, seed);
+        const bool last = turns.size() + 1 >= static_cast<std::size_t>(runner.BuildingCount());
+        if (last && kPlans[turn.plan].budget < 1.0f) return;
+        for (const Turn& done : turns) PlayTurn(runner, done);
+        int shown = 0;
+        const PhaseOutcome outcome = PlayTurn(runner, turn, &shown);
+        if (offers) *offers = shown;
+        if (shown == 0) turn.offer = -1;
+        const float score = Score(outcome);
+        if (score > best.score) best = {score, turn, outcome.over, runner.Result()};
+    }
 };
 
 }  // namespace

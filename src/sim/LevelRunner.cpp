@@ -20,6 +20,7 @@ constexpr int kReturnFrames = 70;          // survivors walk back onto the grid 
 constexpr int kSurvivorCheckFrames = 180;  // the play button's own check comes after 2 s
 constexpr int kSlideFrames = 20;           // the play button slides in over 0.2 s
 constexpr int kPhaseChangeFrames = 60 * 5;
+constexpr int kUpgradeFrames = 60 * 15;  // the longest countdown, the effect and the popup closing
 
 }  // namespace
 
@@ -79,6 +80,7 @@ void LevelRunner::WaitWhile(const char* state, int maxFrames) {
 PhaseOutcome LevelRunner::PlayPhase(const Placing& placing) {
     PhaseOutcome outcome;
     if (over_) return outcome;
+    if (UpgradeOffered()) ChooseUpgrade({});
     hand_.Wait(kReturnFrames);
     placing(hand_);
     WaitWhile("phasePreStart", kSurvivorCheckFrames);
@@ -109,19 +111,26 @@ PhaseOutcome LevelRunner::PlayPhase(const Placing& placing) {
     outcome.over = over_;
     if (!over_) {
         WaitWhile("phaseEnded", kPhaseChangeFrames);
-        // Between two buildings the upgrade popup may be up: the player takes its first offer.
-        if (State() == "upgradePhaseStarted") {
-            hand_.Click("UpgradeChoice0");
-            WaitWhile("upgradePhaseStarted", kPhaseChangeFrames);
-        }
         ++phase_;
     }
     return outcome;
 }
 
-RunResult LevelRunner::PlayToEnd(const std::function<void(int, PlayerHand&)>& placing) {
+bool LevelRunner::UpgradeOffered() {
+    return State() == "upgradePhaseStarted";
+}
+
+void LevelRunner::ChooseUpgrade(const Choosing& choosing) {
+    if (!UpgradeOffered()) return;
+    if (choosing) choosing(hand_);
+    WaitWhile("upgradePhaseStarted", kUpgradeFrames);
+}
+
+RunResult LevelRunner::PlayToEnd(const std::function<void(int, PlayerHand&)>& placing,
+                                 const Choosing& choosing) {
     while (!over_) {
         const int phase = phase_;
+        ChooseUpgrade(choosing);
         PlayPhase([&](PlayerHand& hand) { placing(phase, hand); });
     }
     return Result();

@@ -40,6 +40,9 @@ struct RunResult {
 
 // A bot's placing for one phase: gestures through the hand until the army is ready.
 using Placing = std::function<void(PlayerHand&)>;
+// A bot's choice at the upgrade popup between two buildings: it reads the offers off the screen
+// (the dump's upgrade.choices) and taps one of UpgradeChoice0..2 through the hand.
+using Choosing = std::function<void(PlayerHand&)>;
 
 class LevelRunner {
 public:
@@ -53,10 +56,16 @@ public:
     // The level's buildings, as the progress bar's sections show them.
     int BuildingCount();
     // The bot places, then the runner presses the play button and lets the fight run to the
-    // building's fall, the army's end, or a time limit (a lost run).
+    // building's fall, the army's end, or a time limit (a lost run). A popup left up before the
+    // phase is left to its countdown, which takes the first offer.
     PhaseOutcome PlayPhase(const Placing& placing);
-    // Plays the rest of the level with one placing per phase.
-    RunResult PlayToEnd(const std::function<void(int phase, PlayerHand&)>& placing);
+    // After a building fell with another left: the upgrade popup is up, waiting for a choice.
+    bool UpgradeOffered();
+    // The bot chooses; the runner waits until the next phase is being prepared.
+    void ChooseUpgrade(const Choosing& choosing);
+    // Plays the rest of the level with one placing per phase and one choice per popup.
+    RunResult PlayToEnd(const std::function<void(int phase, PlayerHand&)>& placing,
+                        const Choosing& choosing);
     RunResult Result() const;
 
     // Seconds of game time a fight may last before the run counts as lost.

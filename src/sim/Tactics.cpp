@@ -1,6 +1,9 @@
 #include "sim/Tactics.h"
 
 #include <algorithm>
+#include <string>
+
+#include "designdata/UpgradeSO.h"
 
 namespace game::sim {
 
@@ -98,6 +101,37 @@ std::optional<int> BestSlot(const Army& army, std::optional<bool> ranged, Measur
         if (best || !ranged) return best;
     }
     return std::nullopt;
+}
+
+void TakeUpgrade(PlayerHand& hand, int offer) {
+    hand.Click(("UpgradeChoice" + std::to_string(offer)).c_str());
+}
+
+float UpgradeValue(const Army& army, const UpgradeSO& upgrade) {
+    constexpr float kMoveSpeedWorth = 0.25f, kSwapWorth = 0.05f;
+    float total = 0;
+    for (const GroupView& g : army.groups) total += g.power;
+    if (total <= 0) return 0;
+    switch (upgrade.kind) {
+        case UpgradeSO::Kind::stat: {
+            float touched = 0;
+            for (const GroupView& g : army.groups)
+                if (!upgrade.card || g.card == upgrade.card) touched += g.power;
+            const float worth = upgrade.stat == BoostedStat::moveSpeed ? kMoveSpeedWorth : 1.0f;
+            return upgrade.amount * worth * touched / total;
+        }
+        case UpgradeSO::Kind::merge: {
+            if (upgrade.target == UpgradeSO::Target::nextBoughtGroup)
+                return 1.0f / static_cast<float>(army.groups.size() + 1);
+            float promoted = 0;
+            for (const GroupView& g : army.groups)
+                if (g.level < 2) promoted = std::max(promoted, g.power);
+            return promoted / total;
+        }
+        case UpgradeSO::Kind::swap:
+            return kSwapWorth;
+    }
+    return 0;
 }
 
 }  // namespace game::sim

@@ -7,6 +7,10 @@
 #include "sim/Army.h"
 #include "sim/PlayerHand.h"
 
+namespace game {
+struct UpgradeSO;
+}
+
 namespace game::sim {
 
 // Drags slot k's card onto the cell; when the cell holds its level-0 twin the drop merges, and
@@ -23,5 +27,11 @@ void FormUp(PlayerHand& hand);
 // the strongest card, or with the most strength per coin; none when nothing can be bought.
 enum class Measure { Strength, StrengthPerCoin };
 std::optional<int> BestSlot(const Army& army, std::optional<bool> ranged, Measure measure);
+// Taps offer k of the upgrade popup (UpgradeChoiceK, top to bottom).
+void TakeUpgrade(PlayerHand& hand, int offer);
+// A rule of thumb for what an upgrade adds to the army on the grid, as a share of its strength:
+// a stat's fraction on the groups it touches (walking faster counts for little), a promoted group
+// doubles, the next group bought arrives doubled; swapping cards or prices counts for little.
+float UpgradeValue(const Army& army, const UpgradeSO& upgrade);
 
 }  // namespace game::sim

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
+#include "automation/StateDump.h"
 #include "match/MatchManager.h"
 #include "sim/Bot.h"
 #include "sim/SceneHand.h"
 #include "sim/SimFixture.h"
+#include "upgrades/UpgradeManager.h"
 
 namespace game::sim {
 
@@ -16,7 +19,8 @@ namespace {
 class WatchingHand : public PlayerHand {
 public:
     nlohmann::ordered_json Look() override {
-        return Checked([&] {});
+        Checked([&] {});
+        return hand_.Look();
     }
     void DragSlotToCell(int k, int i, int j) override {
         ++gestures;
@@ -32,6 +36,15 @@ public:
     }
     void Click(const char* name) override {
         Checked([&] { hand_.Click(name); });
+        // A tap on an offer must be the choice the popup took.
+        const std::string_view clicked = name;
+        if (clicked.starts_with(kOffer)) {
+            const UpgradeManager* upgrades = UpgradeManager::Instance;
+            ++upgradeTaps;
+            if (!upgrades ||
+                std::to_string(upgrades->ChosenIndex()) != clicked.substr(kOffer.size()))
+                ++tapsMissed;
+        }
     }
     void Wait(int frames) override {
         Checked([&] { hand_.Wait(frames); });
@@ -39,19 +52,26 @@ public:
 
     int gestures = 0;
     int changesBetweenCalls = 0;
+    int upgradeTaps = 0;
+    int tapsMissed = 0;
 
 private:
+    static constexpr std::string_view kOffer = "UpgradeChoice";
+
     template <class F>
-    nlohmann::ordered_json Checked(F call) {
+    void Checked(F call) {
         // A new scene is a new run, set up by the runner: start watching afresh.
         if (MatchManager::Instance == scene_ && Snapshot() != last_) ++changesBetweenCalls;
         call();
         scene_ = MatchManager::Instance;
         last_ = Snapshot();
-        return last_;
     }
+    // What a bot could change: money, units, prices and states (read every frame, so only
+    // these keys).
     nlohmann::ordered_json Snapshot() {
-        nlohmann::ordered_json state = hand_.Look();
+        nlohmann::ordered_json state =
+            DumpGameState({"state", "coins", "slotCosts", "slotAvailable", "unitCount", "grid",
+                           "slotCards", "upgrade"});
         const MatchManager* match = MatchManager::Instance;
         state["bought"] = match ? match->unitsUsedCounter : decltype(match->unitsUsedCounter){};
         return state;
@@ -64,14 +84,18 @@ private:
 
 using BotTest = testing::SimFixture;
 
+// The first world's second level has two buildings, so the upgrade popup comes between them
+// and every bot chooses on it by a tap.
 TEST_F(BotTest, BotsChangeTheGameOnlyThroughGestures) {
     for (std::string_view name : kBotNames) {
         WatchingHand hand;
         LevelRunner runner(hand);
-        const RunResult result = MakeBot(name)->Play(runner, {0, 0}, 3);
+        const RunResult result = MakeBot(name)->Play(runner, {0, 1}, 3);
         EXPECT_GT(hand.gestures, 0) << name;
         EXPECT_EQ(hand.changesBetweenCalls, 0) << name;
         EXPECT_GT(result.fightSeconds, 0) << name;
+        EXPECT_GE(hand.upgradeTaps, 1) << name;
+        EXPECT_EQ(hand.tapsMissed, 0) << name;
     }
 }
 

@@ -93,15 +93,17 @@ TEST_F(SimulationTest, BreakdownDamageIsWhatTheOpponentsLostToThePlayer) {
                 lost += guard.Get() ? max - guard.Get()->CurHealth() : max;
         }));
     }
-    const RunResult result = runner.PlayToEnd([](int, PlayerHand& h) {
-        for (int n = 0; n < 8; ++n) {
-            const Army army = Army::Read(h.Look());
-            const auto k = BestSlot(army, std::nullopt, Measure::StrengthPerCoin);
-            const auto cell = k ? army.FormationCell(army.slots[*k].ranged) : std::nullopt;
-            if (!cell) break;
-            Buy(h, *k, *cell);
-        }
-    });
+    const RunResult result = runner.PlayToEnd(
+        [](int, PlayerHand& h) {
+            for (int n = 0; n < 8; ++n) {
+                const Army army = Army::Read(h.Look());
+                const auto k = BestSlot(army, std::nullopt, Measure::StrengthPerCoin);
+                const auto cell = k ? army.FormationCell(army.slots[*k].ranged) : std::nullopt;
+                if (!cell) break;
+                Buy(h, *k, *cell);
+            }
+        },
+        [](PlayerHand& h) { TakeUpgrade(h, 0); });
     ASSERT_TRUE(result.won);
     float counted = 0;
     int kills = 0;
