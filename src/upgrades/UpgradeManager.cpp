@@ -156,8 +156,8 @@ bool UpgradeManager::Resolve(const UpgradeSO& upgrade, Offer& offer) const {
             offer.card = group->Data();
             offer.level = group->Level();
             offer.description =
-                fmt::format("Strongest group: {} level {} \xE2\x86\x92 {} now",
-                            group->Data()->unitName, group->Level() + 1, group->Level() + 2);
+                fmt::format("Strongest group: {} from level {} to {} now", group->Data()->unitName,
+                            group->Level() + 1, group->Level() + 2);
             return true;
         }
         case UpgradeSO::Kind::swap: {
@@ -173,10 +173,10 @@ bool UpgradeManager::Resolve(const UpgradeSO& upgrade, Offer& offer) const {
                 offer.slot = dear;
                 offer.otherSlot = cheap;
                 offer.description =
-                    fmt::format("{} {} \xE2\x86\x92 {}, {} {} \xE2\x86\x92 {}",
-                                SlotCard(bar, dear)->unitName, match->UnitUsageCost(dear),
-                                match->UnitUsageCost(cheap), SlotCard(bar, cheap)->unitName,
-                                match->UnitUsageCost(cheap), match->UnitUsageCost(dear));
+                    fmt::format("{} {} to {} coins, {} {} to {}", SlotCard(bar, dear)->unitName,
+                                match->UnitUsageCost(dear), match->UnitUsageCost(cheap),
+                                SlotCard(bar, cheap)->unitName, match->UnitUsageCost(cheap),
+                                match->UnitUsageCost(dear));
                 return true;
             }
             // slotCard: an owned card the bar does not deal replaces a random slot's card.
@@ -194,9 +194,8 @@ bool UpgradeManager::Resolve(const UpgradeSO& upgrade, Offer& offer) const {
             offer.card = save.currentCollectionList[static_cast<std::size_t>(offer.collectionIndex)]
                              .UnitSO();
             const UnitSO* leaving = SlotCard(bar, offer.slot);
-            offer.description =
-                fmt::format("Slot {}: {} \xE2\x86\x92 {} this level", offer.slot + 1,
-                            leaving ? leaving->unitName : "", offer.card->unitName);
+            offer.description = fmt::format("Slot {}: {} instead of {} this level", offer.slot + 1,
+                                            offer.card->unitName, leaving ? leaving->unitName : "");
             return true;
         }
     }

@@ -2,11 +2,13 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "designdata/UpgradeSO.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/AnalyticsClient.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "match/MatchFixture.h"
 #include "screens/UpgradePopupUI.h"
@@ -16,6 +18,15 @@ namespace game::testing {
 namespace {
 
 using S = MatchState;
+
+// Whether the popup's font can draw every character of the text: it bakes U+0020 to U+00FF.
+bool Drawable(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = engine::Font::NextCodePoint(text, i);
+        if (c < 0x20 || c > 0xFF) return false;
+    }
+    return true;
+}
 using Kind = UpgradeSO::Kind;
 using Target = UpgradeSO::Target;
 
@@ -214,6 +225,8 @@ TEST_F(UpgradePhaseTest, OffersDifferAndTheSameSeedDrawsTheSame) {
         engine::Random::InitState(seed);
         Upgrades().DrawOffers();
         EXPECT_EQ(OfferIds(), ids) << "seed " << seed;
+        for (const UpgradeManager::Offer& offer : Upgrades().Offers())
+            EXPECT_TRUE(Drawable(offer.description)) << offer.description;
         draws.insert(ids);
     }
     EXPECT_GT(draws.size(), 10u) << "the draw is not stuck on a few offers";
@@ -263,7 +276,7 @@ TEST_F(UpgradePhaseTest, MergeUpgradeLiftsTheStrongestGroupLikeAMerge) {
     Wait(2.1f);
     ASSERT_EQ(Upgrades().Offers().size(), 1u);
     EXPECT_EQ(Upgrades().Offers()[0].card, &archer) << "the higher level wins";
-    EXPECT_NE(Upgrades().Offers()[0].description.find("Archer level 2"), std::string::npos)
+    EXPECT_NE(Upgrades().Offers()[0].description.find("Archer from level 2"), std::string::npos)
         << Upgrades().Offers()[0].description;
     Upgrades().Choose(0);
     Wait(UseDelay + HideDelay + 0.5f);
@@ -313,6 +326,7 @@ TEST_F(UpgradePhaseTest, SwapUpgradesChangeTheSlotBar) {
     Wait(2.1f);
     const UpgradeManager::Offer offer = Upgrades().Offers().at(0);
     EXPECT_EQ(offer.card, &mage);
+    EXPECT_TRUE(Drawable(offer.description)) << offer.description;
     Upgrades().Choose(0);
     Wait(UseDelay + HideDelay + 0.2f);
     EXPECT_EQ(Bar().Slots()[static_cast<std::size_t>(offer.slot)]->UnitData(), &mage);
