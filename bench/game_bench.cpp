@@ -45,6 +45,7 @@
 #include "units/Building.h"
 #include "units/BuildingManager.h"
 #include "units/Unit.h"
+#include "upgrades/UpgradeManager.h"
 
 #include "Verdict.h"
 #include "engine/AllocationCounter.h"  // counts every heap allocation of the binary
@@ -175,9 +176,14 @@ public:
         engine::FrameLoop::StepFixed(1);
     }
 
-    // Steps until the match reaches `state` (at most `limit` frames), each frame recorded.
+    // Steps until the match reaches `state` (at most `limit` frames), each frame recorded. The
+    // upgrade popup between two buildings gets its first offer tapped as soon as it shows.
     void StepUntil(MatchState state, int limit, Frames& frames) {
-        for (int f = 0; f < limit && State() != state; ++f) frames.Step();
+        for (int f = 0; f < limit && State() != state; ++f) {
+            if (game::UpgradeManager::Instance && game::UpgradeManager::Instance->ChoiceOpen())
+                driver_.Tap(game::PlayerDriver::ElementPoint("UpgradeChoice0"));
+            frames.Step();
+        }
     }
 
     int PlayerUnits() const { return game::UnitManager::Instance()->Units().UnitCount(); }
@@ -213,7 +219,8 @@ void BM_LargestFight(benchmark::State& state) {
             end.Step();
             engine::Input::InjectKey("F", false);
             end.Step();
-            // The fall, the camera's move to the next building, and the survivors' return.
+            // The fall, the camera's move to the next building, the upgrade popup and the
+            // survivors' return.
             game.StepUntil(MatchState::phasePreStart, 600, end);
             for (int f = 0; f < 90; ++f) end.Step();
         }
