@@ -33,6 +33,8 @@ void UnitGroup::Initialize(std::vector<engine::Ref<Unit>> units) {
     aliveUnitsCount_ = static_cast<int>(units_.size());
     spawn_ = {transform().Position(), transform().Rotation()};
     formation_.clear();
+    arrangement_ =
+        !units_.empty() && units_.front() ? units_.front()->transform().Parent() : nullptr;
     for (const auto& unit : units_)
         formation_.push_back(
             unit ? Place{unit->transform().LocalPosition(), unit->transform().LocalRotation()}
@@ -44,6 +46,22 @@ bool UnitGroup::AllUnitsStanding() const {
     for (const auto& unit : units_)
         if (GameUtil::IsDeadOrNull(unit.Get())) return false;
     return true;
+}
+
+std::vector<std::size_t> UnitGroup::DespawnFallen() {
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+        if (Unit* unit = units_[i].Get(); unit && unit->IsDead()) unit->Despawn();
+        if (!units_[i]) places.push_back(i);
+    }
+    return places;
+}
+
+void UnitGroup::Refill(const std::vector<std::size_t>& places, const std::vector<Unit*>& units) {
+    for (std::size_t k = 0; k < places.size() && k < units.size(); ++k) {
+        if (arrangement_) units[k]->ReturnFromReserve(*arrangement_);
+        units_[places[k]] = units[k];
+    }
 }
 
 void UnitGroup::ReturnToFormation() {
@@ -59,7 +77,10 @@ void UnitGroup::ReturnToFormation() {
     speedReset = speedLimited = false;
 }
 
-void UnitGroup::OnUnitDie() {
+void UnitGroup::OnUnitDie(Unit& unit) {
+    // A unit kept aside is not destroyed: its entry lets go of it, so that it is none here too.
+    for (auto& entry : units_)
+        if (entry == &unit) entry.Reset();
     if (--aliveUnitsCount_ <= 0) engine::Destroy(&gameObject());
 }
 

@@ -61,12 +61,17 @@ public:
     void Initialize(std::vector<engine::Ref<Unit>> units);
     // Every unit it was initialized with is there and alive.
     bool AllUnitsStanding() const;
+    // Dying units (health gone, not yet despawned) despawn now; the places of the fallen.
+    std::vector<std::size_t> DespawnFallen();
+    // Units taken from the reserve fill the places of the fallen, in order (one each).
+    void Refill(const std::vector<std::size_t>& places, const std::vector<Unit*>& units);
     // Back where Initialize found it, as a group just spawned: the group at its spawn placement,
     // each unit at its place in the formation (Unit::ReturnToFormation), every unit counted
     // alive, no front group. The units are initialized again by the caller.
     void ReturnToFormation();
-    // Called by each dying unit of the group; the last one destroys the group.
-    void OnUnitDie() override;
+    // Called by each dying unit of the group (its entry becomes none); the last one destroys the
+    // group.
+    void OnUnitDie(Unit& unit) override;
     void SetFrontGroup(UnitGroup* frontGroup);
     // Turns every unit to face world back (-z, toward the camera), as units stand on the grid.
     void FaceUnitsBack();
@@ -87,8 +92,9 @@ private:
         glm::vec3 position{0};
         glm::quat rotation{1, 0, 0, 0};
     };
-    Place spawn_;                   // the group's own, in the world
-    std::vector<Place> formation_;  // each unit's, local to its arrangement
+    Place spawn_;                               // the group's own, in the world
+    std::vector<Place> formation_;              // each unit's, local to its arrangement
+    engine::Transform* arrangement_ = nullptr;  // what the units hang under
     const UnitSO* data_ = nullptr;
     int level_ = 0;
     int aliveUnitsCount_ = 0;

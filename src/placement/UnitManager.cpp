@@ -22,6 +22,10 @@ void UnitManager::Awake() {
     }
     instance_ = this;
     MatchArmy::current = this;
+    Unit::reserve = this;
+    // Room for the fallen of a large fight, so a death does not grow the list.
+    fallen_.reserve(128);
+    taken_.reserve(8);
     unitDestroyed_ =
         Unit::OnPlayerUnitDestroyed.Subscribe([this](Unit& unit) { RemoveUnit(unit); });
     const GameDesignSO* config = GameDesign::config;
@@ -33,6 +37,7 @@ void UnitManager::OnDestroy() {
     if (instance_ != this) return;
     instance_ = nullptr;
     MatchArmy::current = nullptr;
+    if (Unit::reserve == this) Unit::reserve = nullptr;
     unitDestroyed_.Unsubscribe();
 }
 
@@ -51,13 +56,48 @@ UnitGroup* UnitManager::SpawnUnits(const UnitSO& data, int level) {
 
 UnitGroup* UnitManager::BringBack(UnitGroup& unitGroup) {
     const UnitSO& data = *unitGroup.Data();
-    if (!unitGroup.AllUnitsStanding()) return SpawnUnits(data, unitGroup.Level());
+    std::vector<std::size_t> places;
+    if (!unitGroup.AllUnitsStanding()) {
+        bool standing = false;
+        for (const auto& unit : unitGroup.Units()) standing |= unit && !unit->IsDead();
+        if (!standing || Unit::reserve != this) return SpawnUnits(data, unitGroup.Level());
+        places = unitGroup.DespawnFallen();
+        if (!TakeFallen(data, places.size())) return SpawnUnits(data, unitGroup.Level());
+    }
     // Out of the list, so that Add puts it back where a new group would go.
     unitList->Remove(unitGroup);
-    for (const auto& unit : unitGroup.Units()) unitList->Remove(*unit);
+    for (const auto& unit : unitGroup.Units())
+        if (unit) unitList->Remove(*unit);
+    unitGroup.Refill(places, taken_);
     unitGroup.ReturnToFormation();
     InitializeUnits(data, unitGroup.Level(), unitGroup.Units());
     return &unitGroup;
+}
+
+engine::Transform* UnitManager::Holder() {
+    if (!fallenHolder_) {
+        fallenHolder_ = engine::GameObject::Create("FallenUnits", &transform());
+        fallenHolder_->SetActive(false);
+    }
+    return &fallenHolder_->transform();
+}
+
+void UnitManager::Keep(Unit& unit) {
+    fallen_.push_back(&unit);
+}
+
+bool UnitManager::TakeFallen(const UnitSO& data, std::size_t count) {
+    taken_.clear();
+    for (Unit* kept : fallen_)
+        if (taken_.size() < count && kept->data == &data) taken_.push_back(kept);
+    if (taken_.size() < count) {
+        taken_.clear();
+        return false;
+    }
+    std::erase_if(fallen_, [this](Unit* kept) {
+        return std::find(taken_.begin(), taken_.end(), kept) != taken_.end();
+    });
+    return true;
 }
 
 void UnitManager::InitializeUnits(const UnitSO& data, int level,

@@ -16,6 +16,7 @@
 #include "match/MatchParticipants.h"
 #include "placement/Grid.h"
 #include "placement/UnitList.h"
+#include "units/UnitReserve.h"
 
 namespace game {
 
@@ -24,7 +25,7 @@ class Unit;
 class UnitGroup;
 struct UnitSO;
 
-class UnitManager : public engine::Component, public MatchArmy {
+class UnitManager : public engine::Component, public MatchArmy, public UnitReserve {
 public:
     // Scene data.
     engine::ObjectTemplate unitGroupGraphic;  // overlay (stars and name) under every group
@@ -41,11 +42,16 @@ public:
     // A new group of the card at the level, at its template's own placement: not yet in the
     // list nor on the grid (Add does that). Its units carry the level's stat bonus of the card.
     UnitGroup* SpawnUnits(const UnitSO& data, int level);
-    // A group of the army coming back whole for the next phase: the same group when all its
-    // units stand (out of the list, back at its spawn placement and formation, its units
-    // initialized again as SpawnUnits does), else a new group of its card and level (the
-    // caller despawns the old one's units). Either way Add puts it into the list again.
+    // A group of the army coming back whole for the next phase: the same group when some of its
+    // units stand and the units it lost can be taken from the fallen units kept of its card
+    // (out of the list, back at its spawn placement and formation, its units initialized again
+    // as SpawnUnits does), else a new group of its card and level (the caller despawns the old
+    // one's units). Either way Add puts it into the list again.
     UnitGroup* BringBack(UnitGroup& unitGroup);
+
+    // The fallen units' holder (inactive, under this object) and list.
+    engine::Transform* Holder() override;
+    void Keep(Unit& unit) override;
     // Into the list; plays the spawn or merge sound; its units become placed and wait.
     void Add(UnitGroup& unitGroup);
     // The group's object is being destroyed.
@@ -73,10 +79,16 @@ public:
 private:
     // Tells the match, then OnUnitRemoved, how many placed units are left.
     void ReportUnitsLeft();
+    // Takes `count` kept units of the card out of the reserve into taken_; false (and nothing
+    // taken) when there are fewer.
+    bool TakeFallen(const UnitSO& data, std::size_t count);
     // The card level's strength and the level's upgrades, then Initialize, on each unit.
     void InitializeUnits(const UnitSO& data, int level,
                          const std::vector<engine::Ref<Unit>>& units) const;
 
+    engine::GameObject* fallenHolder_ = nullptr;
+    std::vector<Unit*> fallen_;  // hidden while kept: no Ref would see them
+    std::vector<Unit*> taken_;
     StatBonus everyCardBonus_;
     std::vector<std::pair<const UnitSO*, StatBonus>> cardBonuses_;
 

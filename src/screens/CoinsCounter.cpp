@@ -1,5 +1,6 @@
 #include "screens/CoinsCounter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Scene.h"
@@ -21,6 +22,14 @@ void CoinsCounter::Awake() {
 
 void CoinsCounter::Start() {
     UpdateCoinsText();
+    if (unitsCoinsObtainedTemplate)
+        for (int i = 0; i < kLabelsUpFront; ++i) MakeLabel();
+}
+
+void CoinsCounter::MakeLabel() {
+    engine::GameObject* label = engine::Instantiate(unitsCoinsObtainedTemplate, &transform());
+    label->SetActive(false);
+    labels_.emplace_back(label->GetComponent<UnitCoinsObtained>());
 }
 
 void CoinsCounter::OnDestroy() {
@@ -35,9 +44,17 @@ void CoinsCounter::UpdateCoinsText() {
 
 void CoinsCounter::SpawnUnitsCoinsObtained(int amount, Damageable* source) {
     if (!unitsCoinsObtainedTemplate || !source || !cam) return;
-    engine::GameObject* label = engine::Instantiate(unitsCoinsObtainedTemplate, &transform());
-    if (auto* coins = label->GetComponent<UnitCoinsObtained>())
+    std::erase_if(labels_, [](const engine::Ref<UnitCoinsObtained>& label) { return !label; });
+    auto idle = std::find_if(labels_.begin(), labels_.end(),
+                             [](const auto& label) { return !label->gameObject().ActiveSelf(); });
+    if (idle == labels_.end()) {
+        MakeLabel();
+        idle = labels_.end() - 1;
+    }
+    if (UnitCoinsObtained* coins = idle->Get()) {
+        coins->gameObject().SetActive(true);
         coins->Setup(amount, source->transform().Position(), *cam);
+    }
 }
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #pragma once
 // CoinsCounter: the coins of the running level at the top of the match screen (shown again at
 // every MatchManager::OnMoneyChanged), and a floating "+N" label over every opponent that drops
-// coins.
+// coins. Labels are made once and shown again: a handful up front, more only when that many
+// float at once.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
@@ -15,6 +18,7 @@ class Text;
 namespace game {
 
 class Damageable;
+class UnitCoinsObtained;
 
 class CoinsCounter : public engine::Component {
 public:
@@ -30,6 +34,11 @@ public:
     void SpawnUnitsCoinsObtained(int amount, Damageable* source);
 
 private:
+    static constexpr int kLabelsUpFront = 12;  // a building's guards falling together
+    // One more label, switched off.
+    void MakeLabel();
+
+    std::vector<engine::Ref<UnitCoinsObtained>> labels_;
     engine::Subscription moneyChanged_;
     engine::Subscription lootDropped_;
 };

@@ -18,10 +18,11 @@ void UnitCoinsObtained::Setup(int coinsAmount, glm::vec3 unitPos, const engine::
     engine::Tweens::MoveY(transform(), screen.y - StartHeight - Rise, RiseTime);
     if (canvasGroup) {
         engine::CanvasGroup* group = canvasGroup;
+        group->alpha = 1;
         engine::Tweens::To([group] { return group->alpha; }, [group](float a) { group->alpha = a; },
                            0.0f, FadeTime, &gameObject())
             .SetDelay(FadeDelay)
-            .OnComplete([this] { engine::Destroy(&gameObject()); });
+            .OnComplete([this] { gameObject().SetActive(false); });
     } else {
         engine::Destroy(&gameObject(), FadeDelay + FadeTime);
     }

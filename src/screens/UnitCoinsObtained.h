@@ -1,6 +1,7 @@
 #pragma once
 // UnitCoinsObtained: a floating "+N" label over an opponent that dropped coins. It rises,
-// fades out during its second half and destroys itself after one second.
+// fades out during its second half and switches itself off after one second (the coins counter
+// shows it again for the next drop; without a canvas group it destroys itself instead).
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"

@@ -66,6 +66,7 @@ void HealthBar::SetValue(float current, float maximum) {
 }
 
 void HealthBar::Reset(float current, float maximum) {
+    gameObject().SetActive(true);
     if (fillImage) engine::Tweens::Kill(fillImage);
     if (damageImage) engine::Tweens::Kill(damageImage);
     deactivation_.Kill();

@@ -2,8 +2,8 @@
 // HealthBar: a world-space bar above an entity. Hidden until the entity's health first changes;
 // then visible, the fill moving to the new share and a trailing damage strip catching up behind
 // it, until deactivationTime seconds after the last change, when it fades out. Its width grows
-// with the entity's maximum health. A health reset (Initialize) hides it again at once. Gone
-// (inactive) from the entity's death on.
+// with the entity's maximum health. Gone (inactive) from the entity's death on. A health reset
+// (Initialize) hides it again at once, and brings back the bar of a fallen unit taken again.
 //
 // With a body given, the bar stands `height` above the entity's base times the body's vertical
 // scale, so it clears a figure grown by merging; without one it stays where it was built.

@@ -7,6 +7,7 @@
 #include "audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/tween/Tween.h"
@@ -20,6 +21,7 @@
 #include "units/UnitFsm.h"
 #include "units/UnitGraphics.h"
 #include "units/UnitHolder.h"
+#include "units/UnitReserve.h"
 #include "units/UnitVFX.h"
 #include "units/states/AttackingState.h"
 #include "units/states/DeadState.h"
@@ -101,7 +103,7 @@ void Unit::ReturnToFormation(glm::vec3 localPosition, glm::quat localRotation) {
         agent_->SetVelocity(glm::vec3(0));
     }
     if (fsm_) {
-        fsm_->SetState(UnitFsm::State::Default, 0);
+        fsm_->Rest();
         fsm_->SetSpeed(0);
     }
     if (registerPoses_) registerPoses_->SetPose("Idle");
@@ -236,19 +238,48 @@ void Unit::Die() {
     if (AudioManager::Instance) AudioManager::Instance->PlayAudioDelayed(deathSFX);
 }
 
+void Unit::LeaveArmy() {
+    if (Faction() != game::Faction::Player || kept_) return;
+    OnPlayerUnitDestroyed.Raise(*this);
+    if (initialized && transform().Parent()) {
+        if (UnitHolder* holder =
+                transform().Parent()->gameObject().GetComponentInParent<UnitHolder>(true))
+            holder->OnUnitDie(*this);
+    }
+}
+
+void Unit::Despawn() {
+    engine::Transform* holder = Faction() == game::Faction::Player && reserve && !kept_ && data
+                                    ? reserve->Holder()
+                                    : nullptr;
+    if (!holder) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    LeaveArmy();
+    kept_ = true;
+    engine::Tweens::Kill(&transform());
+    gameObject().SetActive(false);
+    transform().SetParent(holder, false);
+    gameObject().SetHiddenBelow(true);
+    reserve->Keep(*this);
+}
+
+void Unit::ReturnFromReserve(engine::Transform& arrangement) {
+    kept_ = false;
+    gameObject().SetHiddenBelow(false);
+    transform().SetParent(&arrangement, false);
+    transform().SetLocalScale(glm::vec3(1));  // DeadState shrank it away
+    gameObject().SetActive(true);
+}
+
 void Unit::OnDestroy() {
-    const bool player = Faction() == game::Faction::Player;
-    if (player) OnPlayerUnitDestroyed.Raise(*this);
+    LeaveArmy();
     engine::Tweens::Kill(&transform());
     attackHit_.Unsubscribe();
     takeDamage_.Unsubscribe();
     buildingDie_.Unsubscribe();
     matchStateChanged_.Unsubscribe();
-    if (player && initialized && transform().Parent()) {
-        if (UnitHolder* holder =
-                transform().Parent()->gameObject().GetComponentInParent<UnitHolder>(true))
-            holder->OnUnitDie();
-    }
     Damageable::OnDestroy();
 }
 

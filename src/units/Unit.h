@@ -7,9 +7,11 @@
 // Life: created with its group template (player) or its building (guards), no state until
 // Initialize, which puts it in WaitState. Activate starts the fight (IdleState). When hit it turns
 // on its attacker unless it is already fighting a living unit, and alerts its allies. When any
-// building falls a living unit waits. Death enters DeadState for good, which destroys the object
-// 2.8 seconds later; a player's unit then leaves the army (OnPlayerUnitDestroyed, which
-// UnitManager answers) and tells its group (the UnitHolder above it).
+// building falls a living unit waits. Death enters DeadState for good, which despawns the unit
+// 2.8 seconds later: a player's unit then leaves the army (OnPlayerUnitDestroyed, which
+// UnitManager answers) and tells its group (the UnitHolder above it), and is either destroyed or,
+// with a reserve, kept switched off for a returning group (to everyone holding a Ref to it, it is
+// gone as if destroyed).
 //
 // Placement code moves units directly: StateMachine().SetState<DraggedState>() while the group
 // is dragged, SetState<WaitState>() when placed or dropped, SetState<IdleState>() for a merged
@@ -44,6 +46,7 @@ class Building;
 class RegisterPoses;
 class UnitFsm;
 class UnitGraphics;
+class UnitReserve;
 class UnitVFX;
 
 class Unit : public Damageable {
@@ -55,6 +58,8 @@ public:
 
     // A player's unit is being destroyed: the army takes it off its list (UnitManager listens).
     inline static engine::Event<Unit, Unit&> OnPlayerUnitDestroyed;
+    // Where the player's fallen units are kept (the army sets it), or none: they are destroyed.
+    inline static UnitReserve* reserve = nullptr;
 
     Unit();
     ~Unit() override;
@@ -90,6 +95,11 @@ public:
     // rotation), its agent without a path, its body in the idle pose and animation. Initialize
     // follows (health, stats, WaitState).
     void ReturnToFormation(glm::vec3 localPosition, glm::quat localRotation);
+    // The end of DeadState: destroyed, or a player's unit kept by the reserve.
+    void Despawn();
+    // A kept unit taken into a group's arrangement: switched on there at full size, its health
+    // bar back; ReturnToFormation and Initialize follow.
+    void ReturnFromReserve(engine::Transform& arrangement);
 
     // A unit that has no living target or targets a building turns on taunterUnit; one that is
     // fighting a living unit keeps it.
@@ -125,6 +135,8 @@ protected:
     void Die() override;
 
 private:
+    // As if destroyed, for the army: off its list, and its group told. Once.
+    void LeaveArmy();
     void OnAttackHit();
     void OnUnitTakeDamage(float damage, Damageable* damager);
     void OnBuildingDie();
@@ -139,6 +151,7 @@ private:
     float agentRadius_ = 0;  // the template's, before Initialize widens it with the level
     bool initialized = false;
     bool placed_ = false;
+    bool kept_ = false;  // fallen and kept by the reserve: it has left the army already
     std::optional<GuardPost> post_;
 
     engine::Subscription attackHit_;

@@ -34,6 +34,11 @@ void UnitFsm::SetState(State state, float time) {
     Fsm::SetState(StateName(state), time);
 }
 
+void UnitFsm::Rest() {
+    currentState_ = State::Default;
+    if (engine::Animator* animator = anim()) animator->RestPose(StateName(State::Default));
+}
+
 void UnitFsm::SetSpeed(float normalizedSpeed) {
     if (engine::Animator* animator = anim()) animator->SetFloat(Speed(), normalizedSpeed);
     // A puff every few steps at full pace, none standing still.

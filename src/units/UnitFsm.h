@@ -34,6 +34,9 @@ public:
 
     void Awake() override;
     void SetState(State state, float time = 0.2f);
+    // The body as built, standing in Default (a fallen unit taken again: nothing of the fall
+    // stays).
+    void Rest();
     void SetSpeed(float normalizedSpeed);
     // The flinch of a hit; a hit during a flinch lets it play out, so steady blows do not freeze
     // the unit in its first frame. None while dead or dragged.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "match/MatchFixture.h"
@@ -151,6 +153,57 @@ TEST_F(UnitGroupTest, SurvivorsComeBackWholeOnRandomFreeCells) {
     EXPECT_EQ(groups[1], oldWhole);
     EXPECT_EQ(wounded.transform().LocalPosition(), slot);
     EXPECT_TRUE(wounded.StateMachine().IsIn<game::WaitState>());
+}
+
+TEST_F(UnitGroupTest, UnitsFallenInTheFightComeBackInTheirGroupWithoutBuilding) {
+    UnitGroup* group = Place(knight, 0, 2, 1);
+    const std::vector<engine::Ref<Unit>> units = group->Units();
+    ASSERT_EQ(units.size(), 3u);
+    std::vector<Unit*> built;
+    for (const auto& unit : units) built.push_back(unit.Get());
+    Match().SetMatchState(MatchState::phaseStarted);
+    Match().PlayPhase();
+    Step();
+    // One unit killed well before the building falls (it has shrunk away), one just before.
+    Unit& early = *units[0];
+    Unit& late = *units[1];
+    early.TakeDamage(early.CurHealth(), nullptr);
+    Wait(3.0f);
+    EXPECT_FALSE(units[0]) << "to everyone holding a Ref, a fallen unit is gone";
+    EXPECT_EQ(Units().Units().UnitCount(), 2);
+    late.TakeDamage(late.CurHealth(), nullptr);
+    KillBuilding(0);
+    Wait(2.1f);
+    ASSERT_EQ(Match().matchState, MatchState::phasePreStart);
+    Step();
+
+    const auto groups = Units().Units().GetUnitGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0], group) << "the group comes back as itself";
+    EXPECT_EQ(group->AliveUnitsCount(), 3);
+    EXPECT_EQ(Units().Units().UnitCount(), 3);
+    for (const auto& unit : group->Units()) {
+        ASSERT_TRUE(unit);
+        EXPECT_FLOAT_EQ(unit->CurHealth(), unit->MaxHealth().CurrentValue());
+        EXPECT_TRUE(unit->gameObject().ActiveInHierarchy());
+        EXPECT_EQ(unit->transform().LocalScale(), glm::vec3(1));
+        EXPECT_TRUE(unit->StateMachine().IsIn<game::WaitState>());
+    }
+    std::vector<Unit*> back;
+    for (const auto& unit : group->Units()) back.push_back(unit.Get());
+    std::sort(built.begin(), built.end());
+    std::sort(back.begin(), back.end());
+    EXPECT_EQ(back, built) << "the fallen units themselves are back: nothing was built";
+
+    // They fight again like the others: dying takes them off the army once more.
+    Match().SetMatchState(MatchState::phaseStarted);
+    Match().PlayPhase();
+    Step();
+    Unit& again = *group->Units()[0];
+    again.TakeDamage(again.CurHealth(), nullptr);
+    Wait(3.0f);
+    EXPECT_EQ(Units().Units().UnitCount(), 2);
+    EXPECT_EQ(group->AliveUnitsCount(), 2);
 }
 
 TEST_F(UnitGroupTest, FasterGroupKeepsPaceWithItsFrontGroupOnlyWhenClose) {

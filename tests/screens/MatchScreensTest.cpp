@@ -190,7 +190,16 @@ TEST_F(MatchScreensTest, CoinLabelRisesFadesAndGoes) {
     EXPECT_GT(group->alpha, 0);
     EXPECT_LT(group->alpha, 1);
     StepSeconds(0.3f);
-    EXPECT_FALSE(object);
+    ASSERT_TRUE(object) << "kept for the next drop";
+    EXPECT_FALSE(object->ActiveSelf());
+
+    // Shown again for another drop: whole, from the start.
+    object->SetActive(true);
+    label->Setup(3, unit, *cam);
+    EXPECT_EQ(label->coinsText->text(), "+3");
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    StepSeconds(1.1f);
+    EXPECT_FALSE(object->ActiveSelf());
 }
 
 }  // namespace

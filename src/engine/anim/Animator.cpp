@@ -390,8 +390,31 @@ int Animator::Bind(const std::string& path) {
         return b.target ? static_cast<int>(i) : -1;
     }
     Transform* target = path.empty() ? &transform() : transform().Find(path);
-    bindings_.push_back({path, target, target ? &target->gameObject() : nullptr});
+    Binding& b =
+        bindings_.emplace_back(Binding{path, target, target ? &target->gameObject() : nullptr});
+    if (target) {
+        b.restPosition = target->LocalPosition();
+        b.restRotation = target->LocalRotation();
+        b.restScale = target->LocalScale();
+    }
     return target ? static_cast<int>(bindings_.size() - 1) : -1;
+}
+
+void Animator::RestPose(std::string_view state) {
+    for (Binding& b : bindings_) {
+        if (!b.object) {  // destroyed since, or no longer known: look again
+            b.target = b.path.empty() ? &transform() : transform().Find(b.path);
+            b.object = b.target ? &b.target->gameObject() : nullptr;
+        }
+        if (!b.target) continue;
+        b.target->SetLocalPosition(b.restPosition);
+        b.target->SetLocalRotation(b.restRotation);
+        b.target->SetLocalScale(b.restScale);
+    }
+    for (Offset& o : offsets_) o = {};
+    offsetsApplied_ = false;
+    overlay_ = -1;
+    Play(state);
 }
 
 void Animator::AddPose(const Playback& p, float weight) {

@@ -49,6 +49,11 @@ public:
     void PlayOverlay(std::string_view overlay);
     bool IsOverlayPlaying() const { return overlay_ >= 0; }
 
+    // Every transform this animator has moved back where it stood before it first moved it (a
+    // state only writes what its clips animate: what another state left stays otherwise), the
+    // overlay stopped; then plays the named state from its beginning.
+    void RestPose(std::string_view state);
+
     static int StringToHash(std::string_view name);
     // Unknown parameter names and ids are ignored (a warning is logged once per name).
     void SetFloat(std::string_view name, float value);
@@ -86,6 +91,10 @@ private:
         std::string path;
         Transform* target = nullptr;
         Ref<GameObject> object;  // the target's owner, to notice its destruction
+        // The target's local pose when first bound, before this animator wrote it.
+        glm::vec3 restPosition{0};
+        glm::quat restRotation{1, 0, 0, 0};
+        glm::vec3 restScale{1};
     };
     struct Accumulator {
         glm::vec3 position{0};

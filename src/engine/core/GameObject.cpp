@@ -40,4 +40,10 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool updates, bool
     }
 }
 
+void GameObject::SetHiddenBelow(bool hidden) {
+    SetHidden(hidden);
+    for (auto& c : components_) c->SetHidden(hidden);
+    for (Transform* child : transform_.Children()) child->gameObject().SetHiddenBelow(hidden);
+}
+
 }  // namespace engine

@@ -36,6 +36,9 @@ public:
     static std::uint64_t LayerChangeCount() { return layerChanges_; }
     std::uint32_t ComponentsVersion() const { return componentsVersion_; }
 
+    // SetHidden on this object, its components and everything below it.
+    void SetHiddenBelow(bool hidden);
+
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);

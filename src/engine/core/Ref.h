@@ -1,7 +1,8 @@
 #pragma once
 // Object is the base of everything that lives in a scene (game objects and components) and can be
 // pointed at weakly. Ref<T> is that weak pointer: it reads as null once the object is destroyed,
-// so a destroyed object counts as none everywhere.
+// so a destroyed object counts as none everywhere. An object kept aside for reuse can be hidden:
+// while it is, every Ref to it reads as null, as if it were destroyed.
 #include <memory>
 #include <type_traits>
 
@@ -10,6 +11,7 @@ namespace engine {
 namespace detail {
 struct Liveness {
     bool alive = true;
+    bool hidden = false;
 };
 }  // namespace detail
 
@@ -23,6 +25,8 @@ public:
     // Shared flag that flips to dead when this object is destroyed. Made with the object, so
     // the first Ref taken in play (a hit's tween, a contact) allocates nothing.
     const std::shared_ptr<detail::Liveness>& LivenessToken() const;
+    // While hidden, every Ref to the object reads as null.
+    void SetHidden(bool hidden) { liveness_->hidden = hidden; }
 
 private:
     mutable std::shared_ptr<detail::Liveness> liveness_;
@@ -39,7 +43,7 @@ public:
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
-    T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+    T* Get() const { return token_ && token_->alive && !token_->hidden ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

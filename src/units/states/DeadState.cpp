@@ -24,7 +24,7 @@ engine::Routine DeadState::Update() {
                                .SetEase(engine::Ease::InQuad)
                                .SetDelay(DelayBeforeShrink);
     co_await shrink.Completion();
-    engine::Destroy(&u.gameObject());
+    u.Despawn();
 }
 
 }  // namespace game
