@@ -28,10 +28,10 @@ struct UiVertex {
     glm::vec3 position;
     glm::vec2 uv;
     glm::vec4 color;
+    float greyscale = 0;  // 1: the pixel is turned grey (a disabled icon)
 };
 struct UiBatch {
     const Texture* texture = nullptr;  // nullptr: white
-    bool greyscale = false;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
 };

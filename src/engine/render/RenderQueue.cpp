@@ -108,21 +108,20 @@ void RenderQueue::GatherMeshes(const Camera& camera) {
     }
 }
 
-void RenderQueue::Begin(const Texture* texture, FlatImage image, FlatShading shading) {
+void RenderQueue::Begin(const Texture* texture, FlatImage image) {
     if (!flatBatches_.empty()) {
         const FlatBatch& last = flatBatches_.back();
-        if (last.texture == texture && last.image == image && last.shading == shading) return;
+        if (last.texture == texture && last.image == image) return;
     }
-    flatBatches_.push_back(
-        {texture, image, shading, static_cast<std::uint32_t>(flatIndices_.size()), 0});
+    flatBatches_.push_back({texture, image, static_cast<std::uint32_t>(flatIndices_.size()), 0});
 }
 
 void RenderQueue::Quad(const glm::vec3 corners[4], const glm::vec4& color, const Texture* texture,
-                       FlatImage image, FlatShading shading) {
+                       FlatImage image) {
     static constexpr glm::vec2 kUvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     const auto base = static_cast<std::uint32_t>(flatVertices_.size());
     for (int i = 0; i < 4; ++i) flatVertices_.push_back({corners[i], kUvs[i], color});
-    Begin(texture, image, shading);
+    Begin(texture, image);
     flatIndices_.insert(flatIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     flatBatches_.back().indexCount += 6;
 }
@@ -166,8 +165,7 @@ void RenderQueue::GatherFlat(const Camera& camera) {
                 continue;
             const Material* mat = sr->sharedMaterial().get();
             const Color tint = mat ? mat->color() : colors::kWhite;
-            Quad(world, sr->color * tint, sr->texture.get(), FlatImage::Texture,
-                 FlatShading::Textured);
+            Quad(world, sr->color * tint, sr->texture.get(), FlatImage::Texture);
         } else if (r->kind() == Renderer::Kind::Line) {
             auto* lr = static_cast<LineRenderer*>(r);
             const std::size_t n = lr->positions.size();
@@ -185,7 +183,7 @@ void RenderQueue::GatherFlat(const Camera& camera) {
                 if (glm::dot(side, side) < 1e-12f) continue;
                 side = glm::normalize(side) * (lr->width * 0.5f);
                 const glm::vec3 quad[4] = {a - side, b - side, b + side, a + side};
-                Quad(quad, lr->color, nullptr, FlatImage::Texture, FlatShading::Textured);
+                Quad(quad, lr->color, nullptr, FlatImage::Texture);
             }
         }
     }
@@ -199,7 +197,7 @@ void RenderQueue::GatherFlat(const Camera& camera) {
             if (!frustum.Intersects(c, h * 1.4143f)) continue;
             const glm::vec3 quad[4] = {c - right * h - up * h, c + right * h - up * h,
                                        c + right * h + up * h, c - right * h + up * h};
-            Quad(quad, ps->ColorOf(p), nullptr, FlatImage::ParticleDisc, FlatShading::Textured);
+            Quad(quad, ps->ColorOf(p), nullptr, FlatImage::ParticleDisc);
         }
     }
 }
@@ -208,11 +206,9 @@ void RenderQueue::AddUi(const std::vector<detail::UiDrawList*>& lists) {
     for (const detail::UiDrawList* list : lists) {
         const auto base = static_cast<std::uint32_t>(flatVertices_.size());
         for (const detail::UiVertex& v : list->vertices)
-            flatVertices_.push_back({v.position, v.uv, v.color});
+            flatVertices_.push_back({v.position, v.uv, v.color, v.greyscale});
         for (const detail::UiBatch& b : list->batches) {
-            const FlatShading shading =
-                b.greyscale ? FlatShading::Greyscale : FlatShading::Textured;
-            Begin(b.texture, FlatImage::Texture, shading);
+            Begin(b.texture, FlatImage::Texture);
             for (std::uint32_t i = 0; i < b.indexCount; ++i)
                 flatIndices_.push_back(base + list->indices[b.firstIndex + i]);
             flatBatches_.back().indexCount += b.indexCount;

@@ -5,7 +5,7 @@
 //     group: a material's colour travels with each instance), then transparent ones far to near,
 //     neighbours of one convex mesh drawn together;
 //   - one stream of coloured, textured triangles for sprites, lines, particles and UI, cut into
-//     batches that share a texture and a shading, in draw order.
+//     batches that share a texture, in draw order.
 // Meshes (by their bounds), sprites, line segments and particles wholly outside the camera's
 // view volume are left out.
 // It makes no GPU calls, so tests check it without a context. The buffers keep their capacity
@@ -48,29 +48,25 @@ struct MeshBatch {
     bool depthPrePass = false;
 };
 
-// How the flat program colours a batch's pixels.
-enum class FlatShading : std::uint8_t {
-    Textured,   // vertex colour x texture (glyphs are white with their coverage in alpha)
-    Greyscale,  // vertex colour x texture, turned grey
-};
-
 // What a flat batch samples.
 enum class FlatImage : std::uint8_t {
     Texture,       // the batch's texture; white when it has none
     ParticleDisc,  // the backend's soft round disc for particles
 };
 
+// The flat program draws vertex colour x texture (glyphs are white with their coverage in alpha),
+// turned grey where `greyscale` is 1.
 struct FlatVertex {
     glm::vec3 position;
     glm::vec2 uv;
     glm::vec4 color;
+    float greyscale = 0;
 };
 
-// `indexCount` indices of flatIndices() from `firstIndex`, drawn with one texture and shading.
+// `indexCount` indices of flatIndices() from `firstIndex`, drawn with one texture.
 struct FlatBatch {
     const Texture* texture;
     FlatImage image;
-    FlatShading shading;
     std::uint32_t firstIndex;
     std::uint32_t indexCount;
 };
@@ -81,7 +77,7 @@ public:
     void GatherMeshes(const Camera& camera);
     // Appends the camera's sprites and lines (in draw-list order), then its particles.
     void GatherFlat(const Camera& camera);
-    // Appends UI draw lists in order, merging neighbouring batches that share texture and shading.
+    // Appends UI draw lists in order, merging neighbouring batches that share a texture.
     void AddUi(const std::vector<detail::UiDrawList*>& lists);
     // Empties the flat stream (after the backend drew it).
     void ClearFlat();
@@ -107,8 +103,8 @@ private:
         float distance;  // squared, from the camera; transparent items only
     };
     void Quad(const glm::vec3 corners[4], const glm::vec4& color, const Texture* texture,
-              FlatImage image, FlatShading shading);
-    void Begin(const Texture* texture, FlatImage image, FlatShading shading);
+              FlatImage image);
+    void Begin(const Texture* texture, FlatImage image);
 
     std::vector<MeshItem> opaqueItems_, transparentItems_;
     std::vector<MeshInstance> instances_;

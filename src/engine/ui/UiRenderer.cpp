@@ -27,13 +27,17 @@ struct Builder {
     glm::mat4 toDrawSpace{1};  // element world -> drawn position (identity on screen)
     std::vector<Font::Line> lines;
 
-    void Begin(const Texture* texture, bool greyscale) {
+    // 1 while the element being built is drawn in grey (a disabled icon), per vertex, so grey
+    // and coloured pictures share a batch.
+    float greyscale = 0;
+
+    void Begin(const Texture* texture) {
         auto& b = list->batches;
-        if (!b.empty() && b.back().texture == texture && b.back().greyscale == greyscale) return;
-        b.push_back({texture, greyscale, static_cast<std::uint32_t>(list->indices.size()), 0});
+        if (!b.empty() && b.back().texture == texture) return;
+        b.push_back({texture, static_cast<std::uint32_t>(list->indices.size()), 0});
     }
     std::uint32_t Vert(const glm::mat4& m, glm::vec2 p, glm::vec2 uv, const glm::vec4& color) {
-        list->vertices.push_back({glm::vec3(m * glm::vec4(p, 0, 1)), uv, color});
+        list->vertices.push_back({glm::vec3(m * glm::vec4(p, 0, 1)), uv, color, greyscale});
         return static_cast<std::uint32_t>(list->vertices.size() - 1);
     }
     void Tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -63,9 +67,10 @@ struct Builder {
         // Without a sprite, the white one of the UI atlas: the image joins its neighbours' batch.
         const Sprite* sprite = image.sprite() ? image.sprite().get() : Sprites::White().get();
         const Texture* texture = sprite->texture.get();
-        const bool grey =
-            image.material() && image.material()->shader().Kind() == ShaderKind::UIGreyscale;
-        Begin(texture, grey);
+        greyscale = image.material() && image.material()->shader().Kind() == ShaderKind::UIGreyscale
+                        ? 1
+                        : 0;
+        Begin(texture);
 
         glm::vec2 uvMin{0}, uvMax{1};
         if (sprite && texture) {
@@ -193,7 +198,8 @@ struct Builder {
         float y = r.y;
         if (text.verticalAlignment == Text::VAlign::Middle) y += (r.height - total) * 0.5f;
         if (text.verticalAlignment == Text::VAlign::Bottom) y += r.height - total;
-        Begin(font->atlas().get(), false);
+        greyscale = 0;
+        Begin(font->atlas().get());
         const std::string_view s = text.text();
         for (const Font::Line& line : lines) {
             float x = r.x;

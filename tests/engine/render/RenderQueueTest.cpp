@@ -246,8 +246,6 @@ TEST_F(RenderQueueTest, SpritesLinesAndParticlesBecomeQuadsInBatches) {
     EXPECT_TRUE(queue.flatVertices().empty() && queue.flatBatches().empty());
 }
 
-// UI lists are appended with their indices moved past what is queued, and a batch continues
-// across lists while texture and shading stay the same.
 // A ground mark that keeps the world's axes lies at its object's position plus its offset, turned
 // by its own yaw and sized by the object's scale, however the object (or its parent) turns.
 TEST_F(RenderQueueTest, AWorldAxesSpriteIgnoresItsObjectsTurning) {
@@ -278,6 +276,9 @@ TEST_F(RenderQueueTest, AWorldAxesSpriteIgnoresItsObjectsTurning) {
     EXPECT_NEAR(hi.y, 0.1f, 1e-4f);
 }
 
+// UI lists are appended with their indices moved past what is queued, and a batch continues
+// across lists while the texture stays the same; grey pictures stay grey per vertex, in the same
+// batch.
 TEST_F(RenderQueueTest, UiListsAppendAndMergeMatchingBatches) {
     auto atlas = std::make_shared<Texture>(4, 4);
     detail::UiDrawList first, second;
@@ -285,23 +286,25 @@ TEST_F(RenderQueueTest, UiListsAppendAndMergeMatchingBatches) {
         l->vertices.resize(3);
         l->indices = {0, 1, 2};
     }
-    first.batches = {{nullptr, false, 0, 3}};
-    second.batches = {{nullptr, false, 0, 3}};
+    first.batches = {{nullptr, 0, 3}};
+    second.batches = {{nullptr, 0, 3}};
     detail::UiDrawList pictures = second;
-    pictures.batches = {{atlas.get(), false, 0, 3}};
-    detail::UiDrawList grey = second;
-    grey.batches = {{atlas.get(), true, 0, 3}};
+    pictures.batches = {{atlas.get(), 0, 3}};
+    detail::UiDrawList grey = pictures;
+    for (detail::UiVertex& v : grey.vertices) v.greyscale = 1;
 
     queue.AddUi({&first, &second, &pictures, &grey});
 
     EXPECT_EQ(queue.flatIndices(),
               (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     const auto& b = queue.flatBatches();
-    ASSERT_EQ(b.size(), 3u);
+    ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(b[0].indexCount, 6u);
-    EXPECT_EQ(b[1].shading, FlatShading::Textured);
     EXPECT_EQ(b[1].texture, atlas.get());
-    EXPECT_EQ(b[2].shading, FlatShading::Greyscale);
+    EXPECT_EQ(b[1].indexCount, 6u);
+    const auto& v = queue.flatVertices();
+    EXPECT_EQ(v[6].greyscale, 0);
+    EXPECT_EQ(v[9].greyscale, 1);
 }
 
 TEST_F(RenderQueueTest, CamerasSortByDepthKeepingEnableOrderAmongEquals) {

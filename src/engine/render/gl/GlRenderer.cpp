@@ -44,7 +44,7 @@ struct Program {
     GLuint id = 0;
     GLint viewProjection = -1, mainTex = -1, lightDirection = -1, lightColor = -1, skyAmbient = -1,
           groundAmbient = -1, rimColor = -1, rimPower = -1, cameraPosition = -1, lit = -1,
-          matrix = -1, texture = -1, mode = -1;
+          matrix = -1, texture = -1;
 };
 struct State {
     bool initialized = false;
@@ -136,7 +136,6 @@ bool Link(Program& p, const char* vs, const char* fs, bool gles) {
     p.lit = glGetUniformLocation(p.id, "uLit");
     p.matrix = glGetUniformLocation(p.id, "uMatrix");
     p.texture = glGetUniformLocation(p.id, "uTexture");
-    p.mode = glGetUniformLocation(p.id, "uMode");
     return true;
 }
 
@@ -320,16 +319,6 @@ void DrawTransparentMeshes(const glm::mat4& viewProjection, glm::vec3 eye) {
     }
 }
 
-GLint ShaderMode(FlatShading shading) {
-    switch (shading) {
-        case FlatShading::Textured:
-            return 0;
-        case FlatShading::Greyscale:
-            return 1;
-    }
-    return 0;
-}
-
 // Draws the queue's flat stream, then empties it.
 void DrawFlat(const glm::mat4& matrix, bool depthTest) {
     State& s = S();
@@ -360,7 +349,6 @@ void DrawFlat(const glm::mat4& matrix, bool depthTest) {
     glActiveTexture(GL_TEXTURE0);
     for (const FlatBatch& b : q.flatBatches()) {
         if (b.indexCount == 0) continue;
-        glUniform1i(s.flat.mode, ShaderMode(b.shading));
         glBindTexture(GL_TEXTURE_2D, b.image == FlatImage::ParticleDisc ? s.circleTexture
                                                                         : TextureHandle(b.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
@@ -539,6 +527,9 @@ bool Graphics::Initialize() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
                           reinterpret_cast<const void*>(offsetof(FlatVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, greyscale)));
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};

@@ -70,31 +70,34 @@ void main() {
 }
 )";
 
-// Sprites, lines, particles and UI: positioned coloured textured triangles.
+// Sprites, lines, particles and UI: positioned coloured textured triangles, some in grey.
 inline constexpr const char* kFlatVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aGreyscale;
 uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
+out float vGreyscale;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vGreyscale = aGreyscale;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
 
-// uMode 0: colour x texture; 1: the same in grey.
+// Colour x texture, turned grey where the vertices say so.
 inline constexpr const char* kFlatFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+in float vGreyscale;
 uniform sampler2D uTexture;
-uniform int uMode;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 c = vColor * texture(uTexture, vUv);
-    if (uMode == 1) {
+    if (vGreyscale > 0.5) {
         float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
         c.rgb = vec3(g);
     }
