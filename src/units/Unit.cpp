@@ -103,7 +103,7 @@ void Unit::ReturnToFormation(glm::vec3 localPosition, glm::quat localRotation) {
         agent_->SetVelocity(glm::vec3(0));
     }
     if (fsm_) {
-        fsm_->Rest();
+        fsm_->SetState(UnitFsm::State::Default, 0);
         fsm_->SetSpeed(0);
     }
     if (registerPoses_) registerPoses_->SetPose("Idle");
@@ -271,6 +271,7 @@ void Unit::ReturnFromReserve(engine::Transform& arrangement) {
     transform().SetParent(&arrangement, false);
     transform().SetLocalScale(glm::vec3(1));  // DeadState shrank it away
     gameObject().SetActive(true);
+    if (fsm_) fsm_->Rest();  // nothing of the fall stays on the body
 }
 
 void Unit::OnDestroy() {

@@ -97,8 +97,8 @@ public:
     void ReturnToFormation(glm::vec3 localPosition, glm::quat localRotation);
     // The end of DeadState: destroyed, or a player's unit kept by the reserve.
     void Despawn();
-    // A kept unit taken into a group's arrangement: switched on there at full size, its health
-    // bar back; ReturnToFormation and Initialize follow.
+    // A kept unit taken into a group's arrangement: switched on there at full size, its body as
+    // built; ReturnToFormation and Initialize follow (the health bar comes back with them).
     void ReturnFromReserve(engine::Transform& arrangement);
 
     // A unit that has no living target or targets a building turns on taunterUnit; one that is

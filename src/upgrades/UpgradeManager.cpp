@@ -11,6 +11,7 @@
 #include "designdata/UpgradeSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
@@ -39,7 +40,11 @@ const UpgradeManager::Config* Settings() {
 }
 
 SlotsController* Bar() {
-    return engine::SceneManager::ActiveScene().FindObjectOfType<SlotsController>(true);
+    // Found once per scene: drawing offers asks for every candidate, and a search walks every
+    // object of the scene.
+    static engine::Ref<SlotsController> bar;
+    if (!bar) bar = engine::SceneManager::ActiveScene().FindObjectOfType<SlotsController>(true);
+    return bar.Get();
 }
 
 const UnitSO* SlotCard(const SlotsController* bar, int k) {
