@@ -130,8 +130,8 @@ struct StartUp {
 
 // --frames N (when given) quits after N frames.
 int RunWindowed(engine::Platform& platform, long frames, const StartUp& startUp) {
-    // A quit ends the loop at once: no further frame is drawn, and every frame has already
-    // written its saves at its end.
+    // A quit ends the loop at once: no further frame is drawn. Every frame has handed its saves
+    // to the writer at its end; tearing the scene down waits for the last of them.
     for (long f = 0; frames < 0 || f < frames; ++f) {
         platform.PumpEvents();
         if (platform.QuitRequested()) break;

@@ -25,6 +25,7 @@ void SaveLoadManager::Awake() {
     Instance = this;
     AnalyticsManager::gemBalance = &playerSave.currency;
     dataToSave = {{"PlayerData.dat", &playerSave}, {"Settings.dat", &settingsSave}};
+    handed_.assign(dataToSave.size(), 0);
     Load();
 }
 
@@ -34,6 +35,9 @@ void SaveLoadManager::OnEnable() {
 }
 
 void SaveLoadManager::OnDestroy() {
+    // A quit or a scene load: the files hold the last frame's records before anything goes on
+    // (the next scene reads them back).
+    WaitForWrites();
     if (Instance != this) return;
     Instance = nullptr;
     AnalyticsManager::gemBalance = nullptr;
@@ -111,38 +115,50 @@ void SaveLoadManager::LoadRecord(const std::string& name, SaveData& record) {
 }
 
 void SaveLoadManager::TryToSave() {
-    // Most frames have nothing to save: they build no path and ask the file system nothing.
+    CollectWrites();
+    // Most frames have nothing to save: they build no path and touch no file.
     if (std::none_of(dataToSave.begin(), dataToSave.end(),
                      [](const auto& entry) { return entry.second->Dirty(); }))
         return;
     const std::string folder = SaveFolder();
-    if (!engine::File::IsDirectory(folder)) {
-        if (engine::FileResult r = engine::File::CreateDirectories(folder); !r) {
-            if (!saveFailing_) engine::Log::Error("saving failed, will retry: {}", r.error);
-            saveFailing_ = true;
-            return;
-        }
-    }
-    for (auto& [name, record] : dataToSave) {
-        if (!record->Dirty()) continue;
+    for (std::size_t i = 0; i < dataToSave.size(); ++i) {
+        SaveData& record = *dataToSave[i].second;
+        if (!record.Dirty()) continue;
         // A file that could not be read is not written over in this run.
-        if (std::find(notSaved_.begin(), notSaved_.end(), record) != notSaved_.end()) continue;
-        engine::FileResult written;
-        try {
-            written = engine::File::WriteAtomic(folder + name,
-                                                Cryptor::Encrypt(record->ToJson(), Pass()));
-        } catch (const std::exception& e) {
-            written = engine::FileResult::Failure(name + ": " + e.what());
-        }
-        if (!written) {
-            if (!saveFailing_) engine::Log::Error("saving failed, will retry: {}", written.error);
-            saveFailing_ = true;
-            return;
-        }
-        record->SetDirty(false);
+        if (std::find(notSaved_.begin(), notSaved_.end(), &record) != notSaved_.end()) continue;
+        // The text is this frame's; the key derivation, encryption and disk are the writer's.
+        handed_[i] = writer_.Queue(folder + dataToSave[i].first,
+                                   [text = record.ToJson(), password = Pass()] {
+                                       return Cryptor::Encrypt(text, password);
+                                   });
+        record.SetDirty(false);
     }
-    if (saveFailing_) engine::Log::Info("saving works again");
-    saveFailing_ = false;
+}
+
+void SaveLoadManager::CollectWrites() {
+    writer_.TakeFinished(finished_);
+    if (finished_.empty()) return;
+    const std::string folder = SaveFolder();
+    bool failed = false;
+    for (const engine::SaveWriter::Finished& write : finished_) {
+        if (write.result) continue;
+        failed = true;
+        if (!saveFailing_) engine::Log::Error("saving failed, will retry: {}", write.result.error);
+        saveFailing_ = true;
+        // Unless a newer text of the record is already on its way, write the record again.
+        for (std::size_t i = 0; i < dataToSave.size(); ++i)
+            if (write.path == folder + dataToSave[i].first && handed_[i] == write.serial)
+                dataToSave[i].second->SetDirty();
+    }
+    if (!failed && saveFailing_) {
+        engine::Log::Info("saving works again");
+        saveFailing_ = false;
+    }
+}
+
+void SaveLoadManager::WaitForWrites() {
+    writer_.Flush();
+    CollectWrites();
 }
 
 engine::Routine SaveLoadManager::SaveAtEndOfFrameCo() {

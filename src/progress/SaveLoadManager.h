@@ -4,10 +4,14 @@
 //
 // Its creation step loads both files (or starts fresh records for missing ones, marked dirty),
 // so it must run before any other creation step that reads the records. From then on, at the
-// end of every frame (after deferred destroys, before a scene load) it writes each dirty record
-// once, in dataToSave order: "PlayerData.dat", then "Settings.dat". A write that fails leaves the
-// record dirty, ends that frame's saving (later records wait too) and is retried at the end of
-// the next frame.
+// end of every frame (after deferred destroys, before a scene load) each dirty record is
+// serialized, so its file holds that frame's state, and handed to the component's SaveWriter, in
+// dataToSave order: "PlayerData.dat", then "Settings.dat"; the record is clean again. The writer
+// thread encrypts and writes it; the frame never waits for that. A newer text of a record
+// replaces one still waiting to be written. A write that fails makes its record dirty again, and
+// the records queued behind it wait too: at the first end of frame that learns of the failure
+// they are serialized and handed again; the failure is logged once until saving works again.
+// Destroying the component (a quit, a scene load) waits for the last write.
 //
 // Damaged or lost files lose nothing, and each case is one log line:
 //  - a file that exists but cannot be decoded, decrypted or parsed is moved aside as
@@ -25,6 +29,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/io/SaveWriter.h"
 #include "progress/PlayerSave.h"
 #include "progress/SettingsSave.h"
 
@@ -58,6 +63,10 @@ public:
     // The record files in load and save order.
     const std::vector<std::pair<std::string, SaveData*>>& DataToSave() const { return dataToSave; }
 
+    // Waits until every record handed to the writer is in its file, or its write failed (the
+    // record is dirty again and the failure logged).
+    void WaitForWrites();
+
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
@@ -66,6 +75,8 @@ private:
     void Load();
     void LoadRecord(const std::string& name, SaveData& record);
     void TryToSave();
+    // Takes the writer's results: failed writes mark their records dirty again.
+    void CollectWrites();
     engine::Routine SaveAtEndOfFrameCo();
     engine::Routine AutoSaveCo();
 
@@ -73,6 +84,9 @@ private:
     std::vector<std::pair<std::string, SaveData*>> dataToSave;
     bool saveFailing_ = false;               // reported once per run of failures, not every frame
     std::vector<const SaveData*> notSaved_;  // records whose file could not be read
+    std::vector<std::uint64_t> handed_;      // per dataToSave entry: serial of its newest write
+    std::vector<engine::SaveWriter::Finished> finished_;  // reused: no allocation per frame
+    engine::SaveWriter writer_;
 };
 
 }  // namespace game

@@ -29,6 +29,7 @@ protected:
         return db;
     }
     static std::string SettingsFile() {
+        SaveLoadManager::Instance->WaitForWrites();
         std::ifstream in(SaveLoadManager::SaveFolder() + "Settings.dat", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

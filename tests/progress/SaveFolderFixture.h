@@ -45,8 +45,14 @@ protected:
 
     std::filesystem::path PathOf(const std::string& name) const { return saveFolder / name; }
 
-    // The decrypted text of a file, or "<missing>".
+    // Saves are written by the component's writer thread: files are looked at once it is done.
+    static void WaitForWrites() {
+        if (game::SaveLoadManager* save = game::SaveLoadManager::Instance) save->WaitForWrites();
+    }
+
+    // The decrypted text of a file (once the writes are done), or "<missing>".
     std::string Stored(const std::string& name, const std::string& password = kPassword) const {
+        WaitForWrites();
         const auto text = engine::File::ReadAll(PathOf(name));
         return text ? game::Cryptor::Decrypt(*text, password) : "<missing>";
     }
@@ -58,6 +64,7 @@ protected:
     }
 
     std::vector<std::string> FilesInSaveFolder() const {
+        WaitForWrites();
         std::vector<std::string> names;
         if (!std::filesystem::exists(saveFolder)) return names;
         for (const auto& e : std::filesystem::directory_iterator(saveFolder))

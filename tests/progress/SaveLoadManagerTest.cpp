@@ -12,6 +12,7 @@
 #include "SaveFolderFixture.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/AnalyticsClient.h"
+#include "progress/Cryptor.h"
 #include "progress/SaveFile.h"
 
 namespace {
@@ -85,6 +86,7 @@ TEST_F(SaveFolderTest, FailedWriteKeepsRecordsDirtyAndIsRetriedNextFrame) {
     save.settingsSave.SetDirty();
     engine::FileFaults::Inject(engine::WriteStep::Rename, engine::FaultKind::Fail);
     engine::FrameLoop::StepFixed(1);
+    save.WaitForWrites();
 
     EXPECT_TRUE(save.playerSave.Dirty());
     EXPECT_TRUE(save.settingsSave.Dirty());  // later records wait for the failed one
@@ -101,9 +103,66 @@ TEST_F(SaveFolderTest, FailedWriteKeepsRecordsDirtyAndIsRetriedNextFrame) {
     EXPECT_THAT(Stored("Settings.dat"), HasSubstr("\"sfx\":true"));
 }
 
+// The decrypted text of a file as it is now, without waiting for the writer.
+std::string StoredNow(const std::filesystem::path& path) {
+    return game::Cryptor::Decrypt(engine::File::ReadAll(path).value_or(""),
+                                  SaveLoadManager::Settings{}.password);
+}
+
+// A device that stalls in the middle of a write holds the writer, never the frame (a frame that
+// waited would hang this test). Texts handed meanwhile replace each other: once the device goes
+// on, the stalled write ends and only the newest text follows it.
+TEST_F(SaveFolderTest, StalledWriteNeverHoldsTheFrameAndOnlyTheNewestTextFollowsIt) {
+    SaveLoadManager& save = StartScene();
+    engine::FrameLoop::StepFixed(1);
+    const std::string fresh = Stored("PlayerData.dat");
+
+    engine::FileFaults::Inject(engine::WriteStep::WriteTemp, engine::FaultKind::Hold);
+    save.playerSave.currency = 1;
+    save.playerSave.SetDirty();
+    engine::FrameLoop::StepFixed(1);
+    engine::FileFaults::WaitUntilHeld();
+    for (int currency = 2; currency <= 4; ++currency) {
+        save.playerSave.currency = currency;
+        save.playerSave.SetDirty();
+        engine::FrameLoop::StepFixed(2);
+        EXPECT_FALSE(save.playerSave.Dirty());
+    }
+    EXPECT_EQ(StoredNow(PathOf("PlayerData.dat")), fresh);
+
+    engine::FileFaults::Release();
+    EXPECT_THAT(Stored("PlayerData.dat"), HasSubstr("\"currency\":4,"));
+    EXPECT_THAT(Stored("PlayerData.dat.bak"), HasSubstr("\"currency\":1,"));  // 2 and 3: never
+    EXPECT_FALSE(save.playerSave.Dirty());
+}
+
+// A quit tears the scene down; that waits for the write of the last frame's record, here held by
+// a slow device. The device is let go late, so that a quit that did not wait would find the old
+// file.
+TEST_F(SaveFolderTest, QuitWaitsForTheLastFramesWrite) {
+    SaveLoadManager& save = StartScene();
+    engine::FrameLoop::StepFixed(1);
+    save.WaitForWrites();
+    engine::FileFaults::Inject(engine::WriteStep::Rename, engine::FaultKind::Hold);
+    save.playerSave.currency = 321;
+    save.playerSave.SetDirty();
+    engine::FrameLoop::StepFixed(1);
+    engine::FileFaults::WaitUntilHeld();
+
+    std::thread device([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        engine::FileFaults::Release();
+    });
+    engine::FrameLoop::Reset();
+    EXPECT_THAT(StoredNow(PathOf("PlayerData.dat")), HasSubstr("\"currency\":321,"));
+    EXPECT_EQ(SaveLoadManager::Instance, nullptr);
+    device.join();
+}
+
 TEST_F(SaveFolderTest, MissingFolderIsCreatedAgainByTheNextSave) {
     SaveLoadManager& save = StartScene();
     engine::FrameLoop::StepFixed(1);
+    save.WaitForWrites();
     std::filesystem::remove_all(saveFolder);
     save.settingsSave.SetDirty();
     engine::FrameLoop::StepFixed(1);
@@ -304,6 +363,7 @@ TEST_F(SaveFolderTest, SaveInterruptedAtAnyStepLeavesALoadableFile) {
         std::filesystem::remove_all(saveFolder);
         SaveLoadManager& save = StartScene();
         engine::FrameLoop::StepFixed(1);
+        save.WaitForWrites();
         save.playerSave.currency = 555;
         save.playerSave.SetDirty();
         engine::FileFaults::Inject(step, engine::FaultKind::StopAfter);

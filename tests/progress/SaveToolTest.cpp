@@ -23,6 +23,7 @@ TEST_F(SaveFolderTest, ShowPrintsTheStoredTextOfEachFileAndChangesNothing) {
 
     game::SaveLoadManager& save = StartScene();
     engine::FrameLoop::StepFixed(1);
+    save.WaitForWrites();
     EXPECT_EQ(RunTool({"show"}, status), "PlayerData.dat: " + save.playerSave.ToJson() +
                                              "\nSettings.dat: " + save.settingsSave.ToJson() +
                                              "\n");
@@ -42,9 +43,11 @@ TEST_F(SaveFolderTest, ShowPrintsTheStoredTextOfEachFileAndChangesNothing) {
 TEST_F(SaveFolderTest, ResetMovesTheFilesAsideSoTheNextStartIsAFirstStart) {
     game::SaveLoadManager& save = StartScene();
     engine::FrameLoop::StepFixed(1);
+    save.WaitForWrites();  // written, so that the next write keeps it as the backup
     save.playerSave.currency = 9;
     save.playerSave.SetDirty();
     engine::FrameLoop::StepFixed(1);  // now PlayerData.dat has a backup too
+    save.WaitForWrites();
 
     int status = -1;
     const std::string out = RunTool({"reset"}, status);

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
+#include "engine/io/SaveWriter.h"
 #include "engine/platform/PlatformSetup.h"
 #include "engine/platform/SystemLibraries.h"
 #include "engine/platform/sdl/SdlRumbleHaptics.h"
@@ -47,8 +48,11 @@ SdlPlatform::SdlPlatform(const PlatformOptions& options) {
                          {area_.x, area_.y, area_.width, area_.height});
     });
     // Taken away from outside, the window ends the game as a quit; if the X connection itself
-    // breaks, the analytics still queued are written before the process ends.
-    x11::Watch([] { Analytics::UseClient(nullptr); });
+    // breaks, the saves and analytics still queued are written before the process ends.
+    x11::Watch([] {
+        SaveWriter::FlushAll();
+        Analytics::UseClient(nullptr);
+    });
     SelectAudio(options.audio, false);
     Haptics::UseBackend(std::make_unique<SdlRumbleHaptics>());
     lastPump_ = SDL_GetPerformanceCounter();

@@ -5,8 +5,8 @@
 // An X error about a window or drawable that no longer exists (another client destroyed our
 // window) marks the window lost; the platform then quits normally. A connection that breaks
 // (the client was killed off the server) leaves Xlib unable to go on: the last words run (they
-// flush what is still queued; saves are already written at the end of every frame) and the
-// process ends with status 0. Nothing happens under other video drivers.
+// write what is still queued: the saves handed at the end of the last frame, the analytics) and
+// the process ends with status 0. Nothing happens under other video drivers.
 #include <functional>
 
 namespace engine::x11 {
