@@ -2,6 +2,11 @@
 // and the atomic write. Each figure is also given as a ratio to the key derivation alone measured
 // in the same run, which is what a save is expected to cost; the plain unsynced write of the same
 // bytes shows what atomic replacement adds.
+//
+// The frame's part: a headless scene with the save component, the player record changed every
+// frame. The frame only serializes the record and hands it to the writer thread, which does the
+// rest meanwhile; before, the frame did all of BM_SavePlayerRecord itself. The verdict compares
+// that frame with a frame that saved in place (a frame without a save plus a whole save).
 //   ./run bench      (median of repetitions: see the _median rows)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -10,10 +15,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Verdict.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
 #include "engine/crypto/Pbkdf2.h"
 #include "engine/crypto/SecureRandom.h"
+#include "engine/io/DataFolder.h"
 #include "engine/io/File.h"
 #include "progress/Cryptor.h"
+#include "progress/DesignFixture.h"
 #include "progress/PlayerSave.h"
 #include "progress/SaveLoadManager.h"
 
@@ -98,6 +108,37 @@ void BM_PlainUnsyncedWrite(benchmark::State& state) {
     });
 }
 
+// Frames of a scene holding only the save component, the player record changed in each when
+// `changed`.
+void MeasureFrames(benchmark::State& state, bool changed) {
+    TestDesign design;
+    engine::DataFolder::Set(Folder() / "scene");
+    engine::FrameLoop::Reset();
+    auto& save =
+        engine::GameObject::Create("SaveLoadManager")->AddComponent<game::SaveLoadManager>();
+    save.playerSave = TypicalPlayer();
+    engine::FrameLoop::StepFixed(1);
+    save.WaitForWrites();
+    Measure(state, [&] {
+        if (changed) {
+            ++save.playerSave.currency;
+            save.playerSave.SetDirty();
+        }
+        engine::FrameLoop::StepFixed(1);
+    });
+    save.WaitForWrites();
+    engine::FrameLoop::Reset();
+    engine::DataFolder::Set({});
+}
+
+void BM_FrameWithoutSave(benchmark::State& state) {
+    MeasureFrames(state, false);
+}
+
+void BM_FrameWithSave(benchmark::State& state) {
+    MeasureFrames(state, true);
+}
+
 BENCHMARK(BM_KeyDerivation)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)
@@ -114,13 +155,25 @@ BENCHMARK(BM_PlainUnsyncedWrite)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithoutSave)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithSave)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::Main(argc, argv, [](const bench::Figures& f) {
+        const auto plain = f.Time("BM_FrameWithoutSave"), saved = f.Time("BM_SavePlayerRecord");
+        const std::optional<double> inFrame =
+            plain && saved ? std::optional<double>(*plain + *saved) : std::nullopt;
+        bench::Verdict("frame with a save, writer thread / save written in the frame",
+                       bench::Ratio(f.Time("BM_FrameWithSave"), inFrame), "x", 0.1);
+    });
     std::filesystem::remove_all(Folder());
-    return 0;
+    return status;
 }
