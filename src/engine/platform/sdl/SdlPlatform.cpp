@@ -49,7 +49,7 @@ SdlPlatform::SdlPlatform(const PlatformOptions& options) {
     });
     // Taken away from outside, the window ends the game as a quit; if the X connection itself
     // breaks, the saves and analytics still queued are written before the process ends.
-    x11::Watch([] {
+    x11::Watch(window_->Handle(), [] {
         SaveWriter::FlushAll();
         Analytics::UseClient(nullptr);
     });

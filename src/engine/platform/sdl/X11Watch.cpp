@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -16,11 +17,14 @@ using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using IoErrorHandler = int (*)(Display*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+using SyncDisplay = int (*)(Display*, Bool);
 
 std::atomic<bool> windowLost{false};
 std::function<void()> lastWords;
 SetErrorHandler setError = nullptr;
 SetIoErrorHandler setIoError = nullptr;
+SyncDisplay sync = nullptr;
+Display* display = nullptr;
 ErrorHandler previousError = nullptr;
 IoErrorHandler previousIoError = nullptr;
 bool watching = false;
@@ -39,7 +43,7 @@ int OnIoError(Display*) {
 
 }  // namespace
 
-void Watch(std::function<void()> words) {
+void Watch(SDL_Window* window, std::function<void()> words) {
     lastWords = std::move(words);
     if (watching) return;
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -50,7 +54,12 @@ void Watch(std::function<void()> words) {
     if (!xlib) return;
     setError = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
     setIoError = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    sync = reinterpret_cast<SyncDisplay>(dlsym(xlib, "XSync"));
     if (!setError || !setIoError) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        display = info.info.x11.display;
     previousError = setError(OnError);
     previousIoError = setIoError(OnIoError);
     watching = true;
@@ -58,9 +67,13 @@ void Watch(std::function<void()> words) {
 
 void Unwatch() {
     if (!watching) return;
+    // The errors of the requests already sent (destroying a window someone else destroyed
+    // fails) arrive while the handlers are still ours.
+    if (sync && display) sync(display, False);
     setError(previousError);
     setIoError(previousIoError);
     watching = false;
+    display = nullptr;
     lastWords = nullptr;
 }
 

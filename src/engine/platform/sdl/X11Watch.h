@@ -9,11 +9,15 @@
 // the process ends with status 0. Nothing happens under other video drivers.
 #include <functional>
 
+struct SDL_Window;
+
 namespace engine::x11 {
 
 // Installs the handlers when SDL's video driver is x11; calling it again replaces lastWords.
-void Watch(std::function<void()> lastWords);
-// Stops watching (the platform's teardown): the previous handlers come back.
+void Watch(SDL_Window* window, std::function<void()> lastWords);
+// Stops watching (the platform's teardown, once the window is destroyed and before SDL closes
+// the connection): the errors still on their way are handled, then the previous handlers come
+// back.
 void Unwatch();
 bool WindowLost();
 
