@@ -1,7 +1,7 @@
+#include "TempFolder.h"
 #include "engine/io/SaveWriter.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <stdexcept>
 
@@ -18,9 +18,7 @@ using engine::WriteStep;
 class SaveWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "bf-writer-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = MakeTempFolder("writer");
         FileFaults::Clear();
     }
     void TearDown() override {
