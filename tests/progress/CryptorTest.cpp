@@ -58,8 +58,11 @@ TEST(Cryptor, EveryWriteHasFreshSaltAndIvButTheSameText) {
 TEST(Cryptor, DecryptRejectsWhatIsNotASaveFileOfThisPassword) {
     const std::string good = Cryptor::Encrypt("{\"currency\":5}", kPassword);
     auto bytes = engine::Base64::Decode(good).value();
+    // One bit of the block before the last flips the same bit of the last plaintext block: its
+    // padding byte. (A bit of the last block itself garbles that block, which passes the padding
+    // check about once in 256.)
     auto flipped = bytes;
-    flipped.back() ^= 0x01;
+    flipped[flipped.size() - Cryptor::BufferKeySize - 1] ^= 0x01;
     const std::vector<std::uint8_t> headerOnly(bytes.begin(), bytes.begin() + 64);
     auto ragged = bytes;
     ragged.push_back(0);
