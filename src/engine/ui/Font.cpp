@@ -120,7 +120,9 @@ Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
     origin_ = UiAtlas::Place(kAtlasW, kAtlasH, rgba.data());
 }
 
-Font::~Font() = default;
+Font::~Font() {
+    if (atlas_) UiAtlas::Release(origin_, kAtlasW, kAtlasH);
+}
 
 float Font::LineHeight(float size) const {
     return (impl_->ascent - impl_->descent + impl_->lineGap) * size / kBakeSize;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
@@ -32,6 +33,11 @@ public:
 struct Shelves {
     std::shared_ptr<GrowingTexture> texture = std::make_shared<GrowingTexture>();
     int x = 0, y = 0, rowHeight = 0;
+    struct Room {
+        glm::ivec2 at;  // top-left pixel of the picture (inside its border)
+        int width, height;
+    };
+    std::vector<Room> released;
 };
 
 Shelves& TheShelves() {
@@ -49,14 +55,25 @@ std::shared_ptr<Texture> UiAtlas::SharedTexture() {
 glm::ivec2 UiAtlas::Place(int width, int height, const std::uint8_t* rgba) {
     Shelves& s = TheShelves();
     const int w = width + 2, h = height + 2;  // with the copied border
-    if (s.x + w > kWidth) {
-        s.x = 0;
-        s.y += s.rowHeight;
-        s.rowHeight = 0;
+    int left = 0, top = 0;
+    const auto room = std::find_if(s.released.begin(), s.released.end(), [&](const auto& r) {
+        return r.width == width && r.height == height;
+    });
+    if (room != s.released.end()) {
+        left = room->at.x - 1;
+        top = room->at.y - 1;
+        s.released.erase(room);
+    } else {
+        if (s.x + w > kWidth) {
+            s.x = 0;
+            s.y += s.rowHeight;
+            s.rowHeight = 0;
+        }
+        left = s.x;
+        top = s.y;
+        s.x += w;
+        s.rowHeight = std::max(s.rowHeight, h);
     }
-    const int left = s.x, top = s.y;
-    s.x += w;
-    s.rowHeight = std::max(s.rowHeight, h);
     GrowingTexture& t = *s.texture;
     t.GrowTo(top + h);
     std::uint8_t* pixels = t.Pixels().data();
@@ -71,6 +88,10 @@ glm::ivec2 UiAtlas::Place(int width, int height, const std::uint8_t* rgba) {
     }
     t.Touch();
     return {left + 1, top + 1};
+}
+
+void UiAtlas::Release(glm::ivec2 at, int width, int height) {
+    TheShelves().released.push_back({at, width, height});
 }
 
 void UiAtlas::Pack(Sprite& sprite) {

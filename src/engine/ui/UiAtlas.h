@@ -20,8 +20,11 @@ public:
     // The shared atlas texture.
     static std::shared_ptr<Texture> SharedTexture();
     // Copies `width` x `height` RGBA8 pixels (top row first) into the atlas and returns the
-    // top-left pixel of where they now lie.
+    // top-left pixel of where they now lie: where a released picture of that size lay, or new room.
     static glm::ivec2 Place(int width, int height, const std::uint8_t* rgba);
+    // The picture placed at `at` is no longer drawn: its room goes to the next picture of its
+    // size (a font baked again takes the room of the one it replaces).
+    static void Release(glm::ivec2 at, int width, int height);
     // Moves the sprite's picture into the atlas and points the sprite there. Pictures that
     // repeat, filter by nearest texel, are drawn into by a camera, are a cut of a larger
     // texture or are larger than 256 pixels a side keep their own texture.

@@ -11,7 +11,9 @@
 
 #include "TempFolder.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/UiAtlas.h"
 
 namespace {
 
@@ -85,6 +87,10 @@ TEST_F(FontTest, ShortTruncatedOrDamagedFileIsAnErrorNamingTheFile) {
         EXPECT_THAT(LoadError(c.bytes), HasSubstr("probe.ttf"));
     }
     EXPECT_EQ(LoadError(bold), "");
+    // A face baked again and again takes the room in the UI atlas of the one before.
+    const int height = engine::UiAtlas::SharedTexture()->Height();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(LoadError(bold), "");
+    EXPECT_EQ(engine::UiAtlas::SharedTexture()->Height(), height);
 }
 
 // Bytes overwritten at random places: every result loads or is refused, under the sanitizers.

@@ -124,6 +124,16 @@ TEST(SpritesTest, PicturesShareTheUiAtlasWithACopiedBorder) {
     EXPECT_GT(atlas->Height(), height);
     EXPECT_EQ(pixelAt(x + 2, y + 1), expect(5));
 
+    // Room given back goes to the next picture of its size, and only to that.
+    const glm::ivec2 at = UiAtlas::Place(900, 300, big.data());
+    UiAtlas::Release(at, 900, 300);
+    EXPECT_NE(UiAtlas::Place(899, 300, big.data()), at) << "another size does not take it";
+    EXPECT_EQ(UiAtlas::Place(900, 300, big.data()), at);
+    UiAtlas::Release(at, 900, 300);
+    const int before = atlas->Height();
+    for (int i = 0; i < 20; ++i) UiAtlas::Release(UiAtlas::Place(900, 300, big.data()), 900, 300);
+    EXPECT_EQ(atlas->Height(), before) << "placed and released over and over, it takes one room";
+
     auto repeating = std::make_shared<Texture>(4, 4);
     repeating->repeat = true;
     auto nearest = std::make_shared<Texture>(4, 4);

@@ -52,7 +52,8 @@ protected:
     int w_ = 0, h_ = 0;
 };
 
-// Horizontal and radial fills show exactly the filled part; a grey material drains colour.
+// Horizontal and radial fills show exactly the filled part; a grey material drains colour, in
+// the same draw call as the coloured pictures.
 TEST_F(UiRenderTest, FillsAndGreyscale) {
     Image& bar = Element<Image>("Bar", {540, 300}, {800, 100});
     bar.SetColor({1, 0, 0, 1});
@@ -77,6 +78,7 @@ TEST_F(UiRenderTest, FillsAndGreyscale) {
     const glm::vec3 g = At({540, 1400});
     EXPECT_NEAR(g.r, g.b, 0.02f);
     EXPECT_NEAR(g.b, 0.114f, 0.02f);
+    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 1) << "grey and coloured pictures share a call";
 }
 
 // Text draws glyph pixels inside its rectangle, aligned as asked, and wraps to its width.
