@@ -173,13 +173,18 @@ protected:
     // The X server reports the pointer entering a new window (as a move to where the pointer
     // is) a while after the window appears; one arriving between the events a test pushes
     // would move the pointer under it. The pointer is put at a known place in the window, and
-    // the test goes on once that move has come through.
+    // the test goes on once that move has come through. A warp sent before the server has
+    // mapped the window is lost, so on a busy server it is sent again until it takes.
     void SettleThePointer() {
         SDL_Window* window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(window, nullptr);
-        SDL_WarpMouseInWindow(window, kRestX, kRestY);
         const Uint32 giveUp = SDL_GetTicks() + 10000;
+        Uint32 nextWarp = 0;
         while (!PointerRestsInWindow(window) && SDL_GetTicks() < giveUp) {
+            if (SDL_GetTicks() >= nextWarp) {
+                SDL_WarpMouseInWindow(window, kRestX, kRestY);
+                nextWarp = SDL_GetTicks() + 100;
+            }
             SDL_Delay(5);
             Frame(nullptr);
         }
