@@ -33,7 +33,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool updates, bool
         c.awoken_ = true;
         c.Awake();
         if (c.enabled_ && !c.destroying_ && activeInHierarchy_ && !c.onEnableCalled_) {
-            c.onEnableCalled_ = true;
+            scene_->MarkEnabled(c, true);
             c.OnEnable();
             scene_->QueueStart(c);
         }

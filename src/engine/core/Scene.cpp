@@ -78,7 +78,7 @@ void Scene::Wake(GameObject& go) {
             c.Awake();
         }
         if (c.enabled_ && !c.onEnableCalled_ && go.activeInHierarchy_) {
-            c.onEnableCalled_ = true;
+            MarkEnabled(c, true);
             c.OnEnable();
             QueueStart(c);
         }
@@ -98,7 +98,7 @@ void Scene::PropagateActivity(GameObject& go, bool parentActive) {
                 Component& c = *go.components_[i];
                 RoutineScheduler::StopAllOf(c);
                 if (c.onEnableCalled_) {
-                    c.onEnableCalled_ = false;
+                    MarkEnabled(c, false);
                     c.OnDisable();
                 }
             }
@@ -122,12 +122,12 @@ void Scene::SetEnabledFromComponent(Component& c, bool enabled) {
             c.Awake();
         }
         if (c.enabled_ && !c.onEnableCalled_) {
-            c.onEnableCalled_ = true;
+            MarkEnabled(c, true);
             c.OnEnable();
             QueueStart(c);
         }
     } else if (c.onEnableCalled_) {
-        c.onEnableCalled_ = false;
+        MarkEnabled(c, false);
         c.OnDisable();
     }
 }
@@ -136,11 +136,37 @@ void Scene::Register(Component& c) {
     if (c.wantsUpdate_) {
         c.updateSlot_ = static_cast<std::uint32_t>(updaters_.size());
         updaters_.push_back(&c);
+        updaterOn_.push_back(c.onEnableCalled_);
     }
     if (c.wantsLateUpdate_) {
         c.lateUpdateSlot_ = static_cast<std::uint32_t>(lateUpdaters_.size());
         lateUpdaters_.push_back(&c);
+        lateUpdaterOn_.push_back(c.onEnableCalled_);
     }
+}
+
+void Scene::MarkEnabled(Component& c, bool enabled) {
+    c.onEnableCalled_ = enabled;
+    if (c.updateSlot_ != Component::kNoSlot) updaterOn_[c.updateSlot_] = enabled;
+    if (c.lateUpdateSlot_ != Component::kNoSlot) lateUpdaterOn_[c.lateUpdateSlot_] = enabled;
+}
+
+void Scene::CompactUpdaters() {
+    const auto compact = [](std::vector<Component*>& list, std::vector<std::uint8_t>& on,
+                            std::uint32_t Component::*slot) {
+        std::uint32_t kept = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!list[i]) continue;
+            list[kept] = list[i];
+            on[kept] = on[i];
+            list[kept]->*slot = kept;
+            ++kept;
+        }
+        list.resize(kept);
+        on.resize(kept);
+    };
+    compact(updaters_, updaterOn_, &Component::updateSlot_);
+    compact(lateUpdaters_, lateUpdaterOn_, &Component::lateUpdateSlot_);
 }
 
 void Scene::QueueStart(Component& c) {
@@ -150,8 +176,14 @@ void Scene::QueueStart(Component& c) {
 }
 
 void Scene::Unregister(Component& c) {
-    if (c.updateSlot_ != Component::kNoSlot) updaters_[c.updateSlot_] = nullptr;
-    if (c.lateUpdateSlot_ != Component::kNoSlot) lateUpdaters_[c.lateUpdateSlot_] = nullptr;
+    if (c.updateSlot_ != Component::kNoSlot) {
+        updaters_[c.updateSlot_] = nullptr;
+        updaterOn_[c.updateSlot_] = 0;
+    }
+    if (c.lateUpdateSlot_ != Component::kNoSlot) {
+        lateUpdaters_[c.lateUpdateSlot_] = nullptr;
+        lateUpdaterOn_[c.lateUpdateSlot_] = 0;
+    }
     c.updateSlot_ = c.lateUpdateSlot_ = Component::kNoSlot;
     if (c.startQueued_)
         std::replace(pendingStart_.begin(), pendingStart_.end(), &c,
@@ -181,6 +213,7 @@ std::size_t Scene::ScheduledUpdateCount() const {
 void Scene::RunUpdate() {
     const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!updaterOn_[i]) continue;  // switched off: not even looked at
         Component* c = updaters_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
     }
@@ -189,6 +222,7 @@ void Scene::RunUpdate() {
 void Scene::RunLateUpdate() {
     const std::size_t n = lateUpdaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!lateUpdaterOn_[i]) continue;
         Component* c = lateUpdaters_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
     }
@@ -235,11 +269,7 @@ void Scene::RunEndOfFrame() {
     pendingDestroy_.clear();
 
     if (listsDirty_) {
-        std::erase(updaters_, nullptr);
-        std::erase(lateUpdaters_, nullptr);
-        for (std::uint32_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = i;
-        for (std::uint32_t i = 0; i < lateUpdaters_.size(); ++i)
-            lateUpdaters_[i]->lateUpdateSlot_ = i;
+        CompactUpdaters();
         listsDirty_ = false;
     }
 }
@@ -263,7 +293,7 @@ void Scene::DestroyNow(GameObject& root) {
             Component& c = *go->components_[i];
             RoutineScheduler::StopAllOf(c);
             if (c.onEnableCalled_) {
-                c.onEnableCalled_ = false;
+                MarkEnabled(c, false);
                 c.OnDisable();
             }
         }
@@ -305,7 +335,7 @@ void Scene::DestroyNow(GameObject& root) {
 void Scene::DestroyComponentNow(Component& c) {
     RoutineScheduler::StopAllOf(c);
     if (c.onEnableCalled_) {
-        c.onEnableCalled_ = false;
+        MarkEnabled(c, false);
         c.OnDisable();
     }
     if (c.awoken_) {
@@ -340,10 +370,7 @@ void Scene::Clear(bool keepPersistent) {
                 if (own.get() == c) return false;
         return true;
     });
-    std::erase(updaters_, nullptr);
-    std::erase(lateUpdaters_, nullptr);
-    for (std::uint32_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = i;
-    for (std::uint32_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateUpdateSlot_ = i;
+    CompactUpdaters();
     listsDirty_ = false;
 }
 

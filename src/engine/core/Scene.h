@@ -82,12 +82,19 @@ private:
     // only those wait in pendingStart_, so switched-off objects (pooled copies, inactive
     // arrangements) cost nothing per frame.
     void QueueStart(Component& component);
+    // OnEnable has run (and OnDisable not since), mirrored in the update lists' flags so that a
+    // frame skips switched-off components without reading them.
+    void MarkEnabled(Component& component, bool enabled);
+    // Drops destroyed components from the update lists and renumbers their slots.
+    void CompactUpdaters();
     void CollectPreOrder(GameObject& object, std::vector<Ref<GameObject>>& out);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
+    std::vector<std::uint8_t> updaterOn_;      // by update slot: OnEnable ran, OnDisable not since
+    std::vector<std::uint8_t> lateUpdaterOn_;  // likewise by late-update slot
     std::vector<Component*> pendingStart_;
     std::vector<Ref<GameObject>> destroyWalk_;  // DestroyNow's subtrees, nested ones stacked
     std::vector<Ref<GameObject>> pendingDestroy_;
