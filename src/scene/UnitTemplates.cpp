@@ -123,8 +123,9 @@ engine::ObjectTemplate BurstTemplate(std::string name) {
 }
 
 // Enough projectiles and bursts in flight for the largest fight (a full grid of four-unit groups
-// against the largest garrison), so the pools do not grow while it is played.
+// against the largest garrison, with its upgrades), so the pools do not grow while it is played.
 constexpr int kPooledPerKind = 100;
+constexpr int kPooledArrows = 200;  // archers are the most numerous shooters
 
 struct UnitPoolSet {
     PoolData arrows;
@@ -135,6 +136,7 @@ struct UnitPoolSet {
         bombs.SetTemplate<Projectile>(ProjectileTemplate("Bomb", true));
         bursts.SetTemplate<AreaOfEffect>(BurstTemplate("Burst"));
         for (PoolData* pool : {&arrows, &bombs, &bursts}) pool->startingAmount = kPooledPerKind;
+        arrows.startingAmount = kPooledArrows;
     }
 };
 
