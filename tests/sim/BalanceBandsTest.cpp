@@ -29,9 +29,10 @@ nlohmann::json Sim(const std::string& level, const std::string& bot, int runs) {
     return report["levels"][0];
 }
 
-// The tuned difficulty curve, held on a few seeds of three levels: the first levels of the first
-// two worlds, which a good and a greedy player both win, and the last boss, which takes placing
-// and merging: the greedy player does not always take it, the random player seldom does.
+// The tuned difficulty curve (with the upgrade phase on, as the game's content has it), held on a
+// few seeds: the first levels of the first two worlds, which a good and a greedy player both win;
+// the bosses of the last two worlds, which take placing and merging: the random player seldom
+// takes them, the greedy one does not always take the last, a good player does.
 TEST(BalanceBandsTest, FirstLevelsAreWonByGoodAndGreedyPlayers) {
     for (const char* level : {"1-1", "2-1"}) {
         EXPECT_GE(Sim(level, "planner", 2)["winRate"], 0.9) << level;
@@ -39,9 +40,14 @@ TEST(BalanceBandsTest, FirstLevelsAreWonByGoodAndGreedyPlayers) {
     }
 }
 
-TEST(BalanceBandsTest, TheLastBossNeedsPlacingAndMerging) {
+TEST(BalanceBandsTest, BossesNeedPlacingAndMerging) {
     EXPECT_LT(Sim("3-5", "greedy", 3)["winRate"], 1.0);
-    EXPECT_LT(Sim("3-5", "random", 3)["winRate"], 0.5);
+    for (const char* level : {"2-5", "3-5"})
+        EXPECT_LT(Sim(level, "random", 3)["winRate"], 0.5) << level;
+}
+
+TEST(BalanceBandsTest, TheLastBossIsWonByAGoodPlayer) {
+    EXPECT_EQ(Sim("3-5", "planner", 1)["winRate"], 1.0);
 }
 
 }  // namespace
