@@ -79,7 +79,9 @@ struct Builder {
             uvMax =
                 glm::vec2(sprite->rect.x + sprite->rect.z, sprite->rect.y + sprite->rect.w) / ts;
         }
-        if (image.preserveAspect && sprite && sprite->rect.w > 0) {
+        // A plain colour has no shape to keep: it fills its rectangle even when asked to keep
+        // the (square) white sprite's aspect.
+        if (image.preserveAspect && image.sprite() && sprite->rect.w > 0) {
             const float aspect = sprite->rect.z / sprite->rect.w;
             if (r.width / r.height > aspect) {
                 const float w = r.height * aspect;

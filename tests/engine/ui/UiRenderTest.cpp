@@ -64,6 +64,10 @@ TEST_F(UiRenderTest, FillsAndGreyscale) {
     dial.type = Image::Type::Filled;
     dial.fillMethod = Image::FillMethod::Radial360;
     dial.SetFillAmount(0.25f);  // the top-right quarter, clockwise from the top
+    // A picture without a sprite is a plain colour: keeping an aspect leaves it whole.
+    Image& plain = Element<Image>("Plain", {540, 1700}, {1000, 100});
+    plain.SetColor({1, 1, 0, 1});
+    plain.preserveAspect = true;
     Image& grey = Element<Image>("Grey", {540, 1400}, {200, 200});
     grey.SetColor({0, 0, 1, 1});
     grey.SetMaterial(std::make_shared<Material>(Shader::Get(ShaderKind::UIGreyscale)));
@@ -78,6 +82,8 @@ TEST_F(UiRenderTest, FillsAndGreyscale) {
     const glm::vec3 g = At({540, 1400});
     EXPECT_NEAR(g.r, g.b, 0.02f);
     EXPECT_NEAR(g.b, 0.114f, 0.02f);
+    EXPECT_GT(At({60, 1700}).g, 0.9f) << "a plain colour fills its whole width";
+    EXPECT_GT(At({1020, 1700}).r, 0.9f);
     EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 1) << "grey and coloured pictures share a call";
 }
 
