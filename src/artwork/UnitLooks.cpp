@@ -59,12 +59,18 @@ const Palette& Colors() {
     return palette;
 }
 
+// A fighter stands 40-80 pixels tall on a phone and hundreds of them fight at once, so each
+// round shape has the fewest sides at which the outline of the head and the torso still reads
+// round at that size. One mesh per shape: every fighter's parts of a shape share one draw.
 struct Shapes {
-    std::shared_ptr<Mesh> capsule = Mesh::Capsule(0.5f, 2);
-    std::shared_ptr<Mesh> cylinder = Mesh::Cylinder(0.5f, 1);
-    std::shared_ptr<Mesh> cone = Mesh::Cone(0.5f, 1);
-    std::shared_ptr<Mesh> sphere = Mesh::Sphere(0.5f, 12, 8);
+    std::shared_ptr<Mesh> capsule = Mesh::Capsule(0.5f, 2, 10, 3);
+    std::shared_ptr<Mesh> cylinder = Mesh::Cylinder(0.5f, 1, 11);
+    std::shared_ptr<Mesh> cone = Mesh::Cone(0.5f, 1, 10);
+    std::shared_ptr<Mesh> sphere = Mesh::Sphere(0.5f, 8, 6);
     std::shared_ptr<Mesh> box = Mesh::Box();
+    // The see-through spheres, a level-2 weapon's glow and a blast, share a mesh of their own so
+    // they keep drawing together; a blast fills a good part of the screen.
+    std::shared_ptr<Mesh> glowSphere = Mesh::Sphere(0.5f, 12, 8);
 };
 
 const Shapes& Meshes() {
@@ -506,7 +512,7 @@ void BuildBody(GameObject& graphicsObject, UnitGraphics& graphics, const UnitLoo
     }
     helmet->SetActive(false);
     // Level 2: the weapon glows (the level-2 torso wears the plume).
-    GameObject* glow = MeshPart("Glow", rightArm, m.sphere, c.glow, tip, vec3(0.4f * f.s));
+    GameObject* glow = MeshPart("Glow", rightArm, m.glowSphere, c.glow, tip, vec3(0.4f * f.s));
     glow->SetActive(false);
     graphics.accessories = {helmet, glow};
 
@@ -579,7 +585,8 @@ void BuildBomb(engine::Transform& graphic) {
 }
 
 engine::Transform& BuildBurstSphere(engine::Transform& parent) {
-    return MeshPart("Graphics", parent, Meshes().sphere, Colors().burst, glm::vec3(0), glm::vec3(1))
+    return MeshPart("Graphics", parent, Meshes().glowSphere, Colors().burst, glm::vec3(0),
+                    glm::vec3(1))
         ->transform();
 }
 

@@ -55,8 +55,13 @@ void AddLathe(Mesh& m, const std::vector<ProfilePoint>& profile, int segments) {
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             const std::uint32_t i0 = base + r * ring + s, i1 = i0 + 1;
             const std::uint32_t j0 = i0 + ring, j1 = j0 + 1;
-            // Profile runs bottom to top; wind counter-clockwise seen from outside.
-            m.indices.insert(m.indices.end(), {i0, i1, j1, i0, j1, j0});
+            // Profile runs bottom to top; wind counter-clockwise seen from outside. Next to a
+            // pole (a point of the profile on the axis) one of the quad's two triangles has no
+            // area and is left out.
+            if (std::abs(profile[r].radius) > 1e-6f)
+                m.indices.insert(m.indices.end(), {i0, i1, j1});
+            if (std::abs(profile[r + 1].radius) > 1e-6f)
+                m.indices.insert(m.indices.end(), {i0, j1, j0});
         }
     }
 }

@@ -43,7 +43,7 @@ TEST(MeshTest, BuildersMakeWellFormedOutwardFacingShapes) {
             const glm::vec3 p1 = m.vertices[m.indices[t + 1]].position;
             const glm::vec3 p2 = m.vertices[m.indices[t + 2]].position;
             const glm::vec3 faceNormal = glm::cross(p1 - p0, p2 - p0);
-            if (glm::length(faceNormal) < 1e-8f) continue;  // degenerate pole triangles
+            ASSERT_GT(glm::length(faceNormal), 1e-8f) << "triangle " << t / 3 << " has no area";
             const glm::vec3 vertexNormal = m.vertices[m.indices[t]].normal +
                                            m.vertices[m.indices[t + 1]].normal +
                                            m.vertices[m.indices[t + 2]].normal;
