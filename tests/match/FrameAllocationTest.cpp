@@ -5,20 +5,18 @@
 // first time).
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "HeadlessGame.h"
 #include "automation/PlayerDriver.h"
 #include "designdata/ContentPaths.h"
 #include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/io/DataFolder.h"
 #include "match/MatchManager.h"
 #include "placement/Grid.h"
 #include "progress/SaveLoadManager.h"
@@ -34,12 +32,8 @@ using game::MatchManager;
 class FrameAllocationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::Log::SetQuiet(true);
+        game_.emplace("frame-alloc");
         engine::Random::InitState(3);
-        folder_ = MakeTempFolder("frame-alloc");
-        engine::DataFolder::Set(folder_);
-        game::SetContentRoot(std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content");
         const game::GameDesignSO& design = game::LoadedGameDesign();
         engine::SceneManager::ActiveScene().Construct(
             [&design] { game::BuildGameScene(design, {.menus = false}); });
@@ -50,17 +44,13 @@ protected:
         MatchManager::Instance->PlayLevel();
         Step(5);
     }
-    void TearDown() override {
-        engine::FrameLoop::Reset();
-        engine::DataFolder::Set({});
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { game_.reset(); }
     static void Step(int frames) { engine::FrameLoop::StepFixed(frames); }
 
     game::PlayerDriver driver;
 
 private:
-    std::filesystem::path folder_;
+    std::optional<HeadlessGame> game_;
 };
 
 TEST_F(FrameAllocationTest, SteadyPlacementAndFightFramesAllocateOnlyForHits) {

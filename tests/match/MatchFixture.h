@@ -9,12 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "TempFolder.h"
+#include "HeadlessGame.h"
 #include "automation/PlayerDriver.h"
 #include "automation/ScriptRunner.h"
 #include "automation/StateDump.h"
@@ -78,12 +79,8 @@ inline engine::ObjectTemplate LevelTemplate(const UnitSO* towerCard, std::vector
 class MatchFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::Log::SetQuiet(true);
+        game_.emplace("match");
         engine::Random::InitState(7);
-        folder_ = MakeTempFolder("match");
-        engine::DataFolder::Set(folder_);
-        SetContentRoot(std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content");
         BuildDesign();
         ExtendDesign();
         stateLog_ = MatchManager::OnMatchStateChanged.Subscribe(
@@ -93,11 +90,7 @@ protected:
         Step();
     }
 
-    void TearDown() override {
-        engine::FrameLoop::Reset();
-        engine::DataFolder::Set({});
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { game_.reset(); }
 
     void BuildDesign() {
         knight.id = "knight";
@@ -173,7 +166,7 @@ protected:
 
 private:
     ScriptSession script_;
-    std::filesystem::path folder_;
+    std::optional<HeadlessGame> game_;
     engine::Subscription stateLog_;
 };
 

@@ -3,34 +3,19 @@
 // with the simulation's runner and hand.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
+#include <optional>
 
-#include "TempFolder.h"
-#include "designdata/ContentPaths.h"
-#include "engine/core/FrameLoop.h"
-#include "engine/core/Log.h"
-#include "engine/io/DataFolder.h"
+#include "HeadlessGame.h"
 
 namespace game::sim::testing {
 
 class SimFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::Log::SetQuiet(true);
-        folder_ = MakeTempFolder("sim");
-        engine::DataFolder::Set(folder_);
-        SetContentRoot(std::filesystem::path(BANNERFALL_SOURCE_DIR) / "content");
-    }
-    void TearDown() override {
-        engine::FrameLoop::Reset();
-        engine::DataFolder::Set({});
-        std::filesystem::remove_all(folder_);
-    }
+    void SetUp() override { game_.emplace("sim"); }
+    void TearDown() override { game_.reset(); }
 
 private:
-    std::filesystem::path folder_;
+    std::optional<HeadlessGame> game_;
 };
 
 }  // namespace game::sim::testing
