@@ -148,6 +148,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     parameters_.clear();
     parameterIds_.clear();
     bindings_.clear();
+    clipTracks_.clear();
+    trackBindings_.clear();
     current_ = {};
     previous_ = {};
     fading_ = false;
@@ -156,6 +158,18 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         parameters_.push_back(p.defaultValue);
         parameterIds_.push_back(StringToHash(p.name));
     }
+    const auto addClip = [this](const std::shared_ptr<const AnimationClip>& clip) {
+        if (!clip) return;
+        for (const ClipTracks& known : clipTracks_)
+            if (known.clip == clip.get()) return;
+        clipTracks_.push_back({clip.get(), trackBindings_.size()});
+        trackBindings_.resize(trackBindings_.size() + clip->tracks.size(), -1);
+    };
+    for (const AnimatorState& s : controller_->states) {
+        addClip(s.clip);
+        for (const BlendPoint& b : s.blend) addClip(b.clip);
+    }
+    for (const AnimatorOverlay& o : controller_->overlays) addClip(o.clip);
     if (!controller_->states.empty()) current_ = {0, 0, true};
     pending_.reserve(8);  // events of one frame, so the first ones allocate nothing mid-play
 }
@@ -400,6 +414,17 @@ int Animator::Bind(const std::string& path) {
     return target ? static_cast<int>(bindings_.size() - 1) : -1;
 }
 
+int Animator::BindTrack(const AnimationClip& clip, std::size_t track) {
+    for (const ClipTracks& known : clipTracks_) {
+        if (known.clip != &clip) continue;
+        int& binding = trackBindings_[known.first + track];
+        if (binding < 0 || !bindings_[static_cast<std::size_t>(binding)].object)
+            binding = Bind(clip.tracks[track].path);
+        return binding;
+    }
+    return Bind(clip.tracks[track].path);
+}
+
 void Animator::RestPose(std::string_view state) {
     for (Binding& b : bindings_) {
         if (!b.object) {  // destroyed since, or no longer known: look again
@@ -429,8 +454,9 @@ void Animator::AddPose(const Playback& p, float weight) {
         const float phase =
             clip.loop ? normalized - std::floor(normalized) : std::clamp(normalized, 0.0f, 1.0f);
         const float time = phase * clip.length;
-        for (const TransformTrack& track : clip.tracks) {
-            const int b = Bind(track.path);
+        for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
+            const TransformTrack& track = clip.tracks[k];
+            const int b = BindTrack(clip, k);
             if (b < 0) continue;
             if (pose_.size() < bindings_.size()) {
                 pose_.resize(bindings_.size());
@@ -495,8 +521,9 @@ void Animator::ApplyOverlay() {
     const AnimationClip& clip = *controller_->overlays[overlay_].clip;
     const float length = std::max(clip.length, kMinLength);
     const float time = std::min(overlayTime_, length);
-    for (const TransformTrack& track : clip.tracks) {
-        const int b = Bind(track.path);
+    for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
+        const TransformTrack& track = clip.tracks[k];
+        const int b = BindTrack(clip, k);
         if (b < 0) continue;
         if (offsets_.size() < bindings_.size()) offsets_.resize(bindings_.size());
         Transform& t = *bindings_[b].target;

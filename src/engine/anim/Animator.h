@@ -125,6 +125,9 @@ private:
     int FindState(std::string_view name) const;
     int FindParameter(int id) const;
     int Bind(const std::string& path);
+    // The binding of a clip's track, looked up by path only until it is found (and again once its
+    // object is destroyed): the tracks of every clip of the controller keep their binding.
+    int BindTrack(const AnimationClip& clip, std::size_t track);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> parameters_;
@@ -138,6 +141,12 @@ private:
     float speed_ = 1;
     bool registered_ = false;
     std::vector<Binding> bindings_;
+    struct ClipTracks {
+        const AnimationClip* clip;
+        std::size_t first;  // its tracks' bindings start here in trackBindings_
+    };
+    std::vector<ClipTracks> clipTracks_;  // every clip of the controller
+    std::vector<int> trackBindings_;      // by clip track: binding, or -1 while not found
     std::vector<Accumulator> pose_;
     std::vector<PendingEvent> pending_;
     int overlay_ = -1;  // the overlay playing, or none
