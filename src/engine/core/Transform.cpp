@@ -36,24 +36,22 @@ void Transform::RemoveObserver(TransformObserver& observer) {
 
 // Writing the value a transform already has changes nothing: no walk down its children, and the
 // systems caching world placements are not told (an animated pose rewrites its still parts each
-// frame).
+// frame). A transform still dirty from an earlier write has had its children marked and its
+// observers told since its world placement was last read, so MarkDirty stops at it.
 void Transform::SetLocalPosition(glm::vec3 p) {
     if (p == localPosition_) return;
     localPosition_ = p;
-    dirty_ = false;  // force the walk: children may be clean
     MarkDirty();
 }
 void Transform::SetLocalRotation(glm::quat r) {
     r = glm::normalize(r);
     if (r == localRotation_) return;
     localRotation_ = r;
-    dirty_ = false;
     MarkDirty();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
     if (s == localScale_) return;
     localScale_ = s;
-    dirty_ = false;
     MarkDirty();
 }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
