@@ -367,6 +367,7 @@ void Animator::Advance(float dt) {
     const std::shared_ptr<const AnimatorController> keep = controller_;
     const float step = dt * speed_;
     pending_.clear();
+    CheckLiveness();
     if (fading_) {
         AdvancePlayback(previous_, step);
         fadeTime_ += step;
@@ -401,11 +402,13 @@ int Animator::Bind(const std::string& path) {
             b.object = b.target ? &b.target->gameObject() : nullptr;
             if (i < offsets_.size()) offsets_[i] = {};
         }
+        b.live = static_cast<bool>(b.object);
         return b.target ? static_cast<int>(i) : -1;
     }
     Transform* target = path.empty() ? &transform() : transform().Find(path);
     Binding& b =
         bindings_.emplace_back(Binding{path, target, target ? &target->gameObject() : nullptr});
+    b.live = static_cast<bool>(b.object);
     if (target) {
         b.restPosition = target->LocalPosition();
         b.restRotation = target->LocalRotation();
@@ -414,11 +417,17 @@ int Animator::Bind(const std::string& path) {
     return target ? static_cast<int>(bindings_.size() - 1) : -1;
 }
 
+void Animator::CheckLiveness() {
+    if (livenessSeen_ == Object::LivenessChanges()) return;
+    livenessSeen_ = Object::LivenessChanges();
+    for (Binding& b : bindings_) b.live = static_cast<bool>(b.object);
+}
+
 int Animator::BindTrack(const AnimationClip& clip, std::size_t track) {
     for (const ClipTracks& known : clipTracks_) {
         if (known.clip != &clip) continue;
         int& binding = trackBindings_[known.first + track];
-        if (binding < 0 || !bindings_[static_cast<std::size_t>(binding)].object)
+        if (binding < 0 || !bindings_[static_cast<std::size_t>(binding)].live)
             binding = Bind(clip.tracks[track].path);
         return binding;
     }
@@ -430,6 +439,7 @@ void Animator::RestPose(std::string_view state) {
         if (!b.object) {  // destroyed since, or no longer known: look again
             b.target = b.path.empty() ? &transform() : transform().Find(b.path);
             b.object = b.target ? &b.target->gameObject() : nullptr;
+            b.live = static_cast<bool>(b.object);
         }
         if (!b.target) continue;
         b.target->SetLocalPosition(b.restPosition);
@@ -490,7 +500,7 @@ void Animator::ApplyPose() {
     AddPose(current_, w);
     for (std::size_t i = 0; i < pose_.size() && i < bindings_.size(); ++i) {
         const Accumulator& a = pose_[i];
-        Transform* t = bindings_[i].object ? bindings_[i].target : nullptr;
+        Transform* t = bindings_[i].live ? bindings_[i].target : nullptr;
         if (!t) continue;
         if (a.positionWeight > 0) t->SetLocalPosition(a.position / a.positionWeight);
         if (a.rotationWeight > 0 && glm::length(a.rotation) > 1e-6f)

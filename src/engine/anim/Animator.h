@@ -91,6 +91,7 @@ private:
         std::string path;
         Transform* target = nullptr;
         Ref<GameObject> object;  // the target's owner, to notice its destruction
+        bool live = false;       // object read as one when last looked at (see CheckLiveness)
         // The target's local pose when first bound, before this animator wrote it.
         glm::vec3 restPosition{0};
         glm::quat restRotation{1, 0, 0, 0};
@@ -128,6 +129,9 @@ private:
     // The binding of a clip's track, looked up by path only until it is found (and again once its
     // object is destroyed): the tracks of every clip of the controller keep their binding.
     int BindTrack(const AnimationClip& clip, std::size_t track);
+    // Looks at every binding's object again when any object was destroyed, hidden or shown since
+    // the last look; a frame with none reads no binding's object.
+    void CheckLiveness();
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> parameters_;
@@ -147,6 +151,7 @@ private:
     };
     std::vector<ClipTracks> clipTracks_;  // every clip of the controller
     std::vector<int> trackBindings_;      // by clip track: binding, or -1 while not found
+    std::uint64_t livenessSeen_ = 0;      // Object::LivenessChanges() at the last look
     std::vector<Accumulator> pose_;
     std::vector<PendingEvent> pending_;
     int overlay_ = -1;  // the overlay playing, or none

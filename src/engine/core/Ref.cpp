@@ -4,6 +4,7 @@ namespace engine {
 
 Object::~Object() {
     if (liveness_) liveness_->alive = false;
+    ++livenessChanges_;
 }
 
 Object::Object() : liveness_(std::make_shared<detail::Liveness>()) {}

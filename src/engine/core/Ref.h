@@ -3,6 +3,7 @@
 // pointed at weakly. Ref<T> is that weak pointer: it reads as null once the object is destroyed,
 // so a destroyed object counts as none everywhere. An object kept aside for reuse can be hidden:
 // while it is, every Ref to it reads as null, as if it were destroyed.
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -26,10 +27,17 @@ public:
     // the first Ref taken in play (a hit's tween, a contact) allocates nothing.
     const std::shared_ptr<detail::Liveness>& LivenessToken() const;
     // While hidden, every Ref to the object reads as null.
-    void SetHidden(bool hidden) { liveness_->hidden = hidden; }
+    void SetHidden(bool hidden) {
+        liveness_->hidden = hidden;
+        ++livenessChanges_;
+    }
+    // Grows whenever an object is destroyed, hidden or shown: while it stands still, every Ref
+    // that read as an object still does (a holder of many Refs checks them only when it moved).
+    static std::uint64_t LivenessChanges() { return livenessChanges_; }
 
 private:
     mutable std::shared_ptr<detail::Liveness> liveness_;
+    static inline std::uint64_t livenessChanges_ = 0;
 };
 
 template <class T>
