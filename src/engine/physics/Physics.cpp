@@ -161,20 +161,24 @@ void PhysicsWorld::EndPairsOf(Collider& c, std::uint32_t slot, bool sendExits) {
     if (pairCount_[slot] == 0) return;
     // Out of the pairs in one pass, then the exits: a handler may end other contacts (and come
     // back here), so the ended contacts wait on a stack of their own.
+    // The scan ends at the collider's last pair (it counts them); the rest only moves down.
     const std::size_t first = ending_.size();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    std::size_t kept = 0, found = 0, i = 0;
+    for (; i < pairs_.size() && found < pairCount_[slot]; ++i) {
         const Pair& p = pairs_[i];
         if (p.a != slot && p.b != slot) {
             pairs_[kept++] = p;
             continue;
         }
+        ++found;
         --pairCount_[p.a == slot ? p.b : p.a];
         if (sendExits && p.touching && p.delivered)
             ending_.push_back({ContactEvent::Exit, ~0u, p.key, p.a == slot ? &c : colliders_[p.a],
                                p.b == slot ? &c : colliders_[p.b]});
     }
-    pairs_.resize(kept);
+    const auto rest = std::copy(pairs_.begin() + static_cast<std::ptrdiff_t>(i), pairs_.end(),
+                                pairs_.begin() + static_cast<std::ptrdiff_t>(kept));
+    pairs_.erase(rest, pairs_.end());
     pairCount_[slot] = 0;
     for (std::size_t i = first; i < ending_.size(); ++i) {
         const PendingEvent e = ending_[i];
