@@ -47,10 +47,16 @@ Tween TweenManager::MakeTransform(Property property, Transform& transform, glm::
 }
 
 bool TweenManager::GuardLost(Record& r) {
-    if (r.guarded && !r.guard) {
+    if (!r.guarded) return false;
+    // Read only after an object was destroyed, hidden or shown: most frames have none, and the
+    // guard's liveness flag is a cache miss of its own per tween.
+    const std::uint64_t changes = Object::LivenessChanges();
+    if (r.guardSeen == changes) return false;
+    if (!r.guard) {
         r.alive = false;
         return true;
     }
+    r.guardSeen = changes;
     return false;
 }
 

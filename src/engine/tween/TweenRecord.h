@@ -88,6 +88,9 @@ struct Record {
     std::uint32_t nextOfTarget = kNone;
     std::uint32_t previousOfTarget = kNone;
     Ref<Object> guard;
+    // Object::LivenessChanges() when the guard last read as an object: until that count moves,
+    // it still does.
+    std::uint64_t guardSeen = ~std::uint64_t{0};
     glm::vec4 from{0};
     glm::vec4 to{0};
     glm::quat rotationFrom{1, 0, 0, 0};
