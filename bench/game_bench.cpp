@@ -6,7 +6,9 @@
 //   - placement: the grid full, nothing touched, before FIGHT! is pressed;
 //   - the fight against the building before the largest garrison, ended with the F key, and the
 //     frames after it until the survivors stand on the grid again (the phase end);
-//   - the fight against the largest garrison.
+//   - the fight against the largest garrison;
+//   - every phase end of the level before it (the first building's too): its worst frame, its
+//     most allocating frame and the upgrade popup's first frame, against the same fight's median.
 // With a GL context the largest fight is also drawn once at 540x960 and its draw calls counted.
 //
 // Start-up: the game binary opened in a 540x960 window for one frame, on a fresh data folder (the
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +75,7 @@ std::unique_ptr<engine::Platform>& ThePlatform() {
 struct Frames {
     std::vector<double> ms;
     std::vector<long> allocs;
+    std::size_t popupShown = SIZE_MAX;  // the frame the upgrade popup appeared in, if it did
 
     void Step() {
         const long before = test_alloc::count.load();
@@ -182,8 +186,14 @@ public:
         for (int f = 0; f < limit && State() != state; ++f) {
             if (game::UpgradeManager::Instance && game::UpgradeManager::Instance->ChoiceOpen())
                 driver_.Tap(game::PlayerDriver::ElementPoint("UpgradeChoice0"));
+            const bool shown = PopupShown();
             frames.Step();
+            if (!shown && PopupShown()) frames.popupShown = frames.ms.size() - 1;
         }
+    }
+
+    static bool PopupShown() {
+        return game::UpgradeManager::Instance && game::UpgradeManager::Instance->Shown();
     }
 
     int PlayerUnits() const { return game::UnitManager::Instance()->Units().UnitCount(); }
@@ -203,6 +213,10 @@ void BM_LargestFight(benchmark::State& state) {
         return;
     }
     Frames placement, fight, before, phaseEnd;
+    // Over every phase end: the worst frame and the most allocations in one frame, and the same
+    // for the popup's first frame.
+    double betweenWorst = 0, popupWorst = 0;
+    long betweenMostAllocs = 0, popupMostAllocs = 0;
     int units = 0, guards = 0, drawCalls = -1;
     for (auto _ : state) {
         game.Start(game.LastWorld(), mission);
@@ -223,6 +237,16 @@ void BM_LargestFight(benchmark::State& state) {
             // survivors' return.
             game.StepUntil(MatchState::phasePreStart, 600, end);
             for (int f = 0; f < 90; ++f) end.Step();
+            // Only this phase end's frames: `ignored` also holds its fight.
+            const std::size_t first = measured ? 0 : 182;
+            for (std::size_t i = first; i < end.ms.size(); ++i) {
+                betweenWorst = std::max(betweenWorst, end.ms[i]);
+                betweenMostAllocs = std::max(betweenMostAllocs, end.allocs[i]);
+            }
+            if (end.popupShown < end.ms.size()) {
+                popupWorst = std::max(popupWorst, end.ms[end.popupShown]);
+                popupMostAllocs = std::max(popupMostAllocs, end.allocs[end.popupShown]);
+            }
         }
         game.FillGrid();
         for (int f = 0; f < kPlacementFrames; ++f) placement.Step();
@@ -249,6 +273,10 @@ void BM_LargestFight(benchmark::State& state) {
     state.counters["phase_end_allocs"] =
         static_cast<double>(phaseEnd.allocs.empty() ? 0 : phaseEnd.allocs[phaseEnd.WorstIndex()]);
     state.counters["phase_end_most_allocs"] = static_cast<double>(phaseEnd.MostAllocs());
+    state.counters["between_buildings_worst_ms"] = betweenWorst;
+    state.counters["between_buildings_most_allocs"] = static_cast<double>(betweenMostAllocs);
+    state.counters["popup_first_frame_ms"] = popupWorst;
+    state.counters["popup_first_frame_allocs"] = static_cast<double>(popupMostAllocs);
     if (drawCalls >= 0) state.counters["draw_calls"] = drawCalls;
 }
 
@@ -326,6 +354,18 @@ int main(int argc, char** argv) {
             "x", 2.0);
         bench::Verdict("largest fight: allocations in the most allocating phase-end frame",
                        f.Counter(run, "phase_end_most_allocs"), "", 200);
+        bench::Verdict("largest fight: worst frame of every phase end / median fight frame",
+                       bench::Ratio(f.Counter(run, "between_buildings_worst_ms"),
+                                    f.Counter(run, "before_median_ms")),
+                       "x", 2.0);
+        bench::Verdict("largest fight: upgrade popup's first frame / median fight frame",
+                       bench::Ratio(f.Counter(run, "popup_first_frame_ms"),
+                                    f.Counter(run, "before_median_ms")),
+                       "x", 2.0);
+        bench::Verdict("largest fight: allocations in the upgrade popup's first frame",
+                       f.Counter(run, "popup_first_frame_allocs"), "", 200);
+        bench::Verdict("largest fight: allocations in the most allocating frame of every phase end",
+                       f.Counter(run, "between_buildings_most_allocs"), "", 200);
         bench::Verdict("largest fight: allocations per placement frame",
                        f.Counter(run, "placement_allocs_per_frame"), "", 0);
         bench::Verdict("largest fight: draw calls at 540x960", f.Counter(run, "draw_calls"), "",

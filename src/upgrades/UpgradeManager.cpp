@@ -40,8 +40,8 @@ const UpgradeManager::Config* Settings() {
 }
 
 SlotsController* Bar() {
-    // Found once per scene: drawing offers asks for every candidate, and a search walks every
-    // object of the scene.
+    // Found once per scene, when the scene starts: drawing offers asks for every candidate, and a
+    // search walks every object of the scene (the whole army by the first phase end).
     static engine::Ref<SlotsController> bar;
     if (!bar) bar = engine::SceneManager::ActiveScene().FindObjectOfType<SlotsController>(true);
     return bar.Get();
@@ -123,6 +123,10 @@ void UpgradeManager::Awake() {
         [this](MatchState oldState, MatchState newState) {
             OnMatchStateChanged(oldState, newState);
         });
+}
+
+void UpgradeManager::Start() {
+    Bar();  // the search is paid with the scene's set-up, not in the frame a building falls
 }
 
 void UpgradeManager::OnDestroy() {

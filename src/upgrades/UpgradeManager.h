@@ -71,6 +71,7 @@ public:
     void Choose(int index);
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
