@@ -21,6 +21,11 @@ TweenManager& TweenManager::Get() {
 TweenManager::TweenManager() {
     step_ = FrameLoop::AddSystem(FramePhase::Tweens, [this] { Update(); });
     reset_ = FrameLoop::OnReset().Subscribe([this] { Clear(); });
+    // A stat upgrade or a group's return sets off several tweens on every unit of the army at
+    // once, well beyond a fight's steady use: room for them is made up front.
+    records.Reserve(kRecordsUpFront, kElementsUpFront);
+    active_.reserve(kRecordsUpFront);
+    added_.reserve(kRecordsUpFront);
 }
 
 Tween TweenManager::Make(Property property, float duration, Transform* transform,

@@ -22,6 +22,9 @@ class TweenManager {
 public:
     static TweenManager& Get();
 
+    static constexpr std::uint32_t kRecordsUpFront = 1024;
+    static constexpr std::size_t kElementsUpFront = 2;
+
     tween::TweenPool records;
 
     tween::Record* Find(std::uint32_t index, std::uint32_t generation) {

@@ -27,6 +27,19 @@ std::uint32_t TweenPool::Acquire() {
     return index;
 }
 
+void TweenPool::Reserve(std::uint32_t count, std::size_t elementsEach) {
+    const std::uint32_t first = size();
+    for (std::uint32_t index = first; index < count; ++index)
+        records_.emplace_back().elements.reserve(elementsEach);
+    // Handed out lowest first, after any record freed before (the free list is taken from its
+    // back).
+    const std::uint32_t added = count > first ? count - first : 0;
+    free_.insert(free_.begin(), added, 0);
+    for (std::uint32_t k = 0; k < added; ++k) free_[k] = count - 1 - k;
+    // As many targets as records keep the table at most half full.
+    while (heads_.size() < 2 * static_cast<std::size_t>(count)) Grow();
+}
+
 void TweenPool::Release(std::uint32_t index) {
     Unlink(index);
     Record& r = records_[index];

@@ -19,6 +19,9 @@ public:
     // A fresh record (settings at their defaults, buffers kept from its last use), marked used
     // and alive.
     std::uint32_t Acquire();
+    // Makes records up to `count` (free, each with room for `elementsEach` sequence elements),
+    // so that a burst of tweens beyond what play has needed so far does not allocate.
+    void Reserve(std::uint32_t count, std::size_t elementsEach);
     // Frees the record and the elements of a sequence, dropping what their callbacks captured.
     void Release(std::uint32_t index);
 
