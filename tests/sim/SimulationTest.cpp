@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battlestats/BattleStats.h"
+#include "engine/core/Ref.h"
 #include "sim/SceneHand.h"
 #include "sim/SimFixture.h"
 #include "sim/Simulation.h"
@@ -20,6 +21,17 @@ namespace game::sim {
 namespace {
 
 using SimulationTest = testing::SimFixture;
+
+// A phase's placing: the strongest group per coin on its formation cell, until none fits.
+void BuyStrongestPerCoin(int, PlayerHand& h) {
+    for (int n = 0; n < 8; ++n) {
+        const Army army = Army::Read(h.Look());
+        const auto k = BestSlot(army, std::nullopt, Measure::StrengthPerCoin);
+        const auto cell = k ? army.FormationCell(army.slots[*k].ranged) : std::nullopt;
+        if (!cell) break;
+        Buy(h, *k, *cell);
+    }
+}
 
 TEST(SimArgsTest, WellFormedWordsOnly) {
     struct Case {
@@ -93,17 +105,8 @@ TEST_F(SimulationTest, BreakdownDamageIsWhatTheOpponentsLostToThePlayer) {
                 lost += guard.Get() ? max - guard.Get()->CurHealth() : max;
         }));
     }
-    const RunResult result = runner.PlayToEnd(
-        [](int, PlayerHand& h) {
-            for (int n = 0; n < 8; ++n) {
-                const Army army = Army::Read(h.Look());
-                const auto k = BestSlot(army, std::nullopt, Measure::StrengthPerCoin);
-                const auto cell = k ? army.FormationCell(army.slots[*k].ranged) : std::nullopt;
-                if (!cell) break;
-                Buy(h, *k, *cell);
-            }
-        },
-        [](PlayerHand& h) { TakeUpgrade(h, 0); });
+    const RunResult result =
+        runner.PlayToEnd(BuyStrongestPerCoin, [](PlayerHand& h) { TakeUpgrade(h, 0); });
     ASSERT_TRUE(result.won);
     float counted = 0;
     int kills = 0;
@@ -114,6 +117,26 @@ TEST_F(SimulationTest, BreakdownDamageIsWhatTheOpponentsLostToThePlayer) {
     EXPECT_NEAR(counted, lost, 0.01f * lost);
     EXPECT_GE(kills, 2);  // both buildings at least
     EXPECT_EQ(BattleStats::Instance->Cards().size(), 3u);
+}
+
+// Playing a level again loads its scene again: whatever the last run kept (the fallen units the
+// army keeps aside for its groups, pools, labels) goes with the old scene, so the objects alive
+// at the start of a run are as many each time, however many runs came before.
+TEST_F(SimulationTest, PlayingALevelAgainKeepsNothingOfTheLastRun) {
+    SceneHand hand;
+    LevelRunner runner(hand);
+    std::vector<std::size_t> alive;
+    float survived = 0;
+    for (int run = 0; run < 3; ++run) {
+        runner.Start({0, 1}, 11);
+        alive.push_back(engine::Object::LiveCount());
+        const RunResult result =
+            runner.PlayToEnd(BuyStrongestPerCoin, [](PlayerHand& h) { TakeUpgrade(h, 0); });
+        survived = result.survivingShare;
+    }
+    EXPECT_LT(survived, 1.0f) << "no unit of the army fell: nothing was kept aside";
+    EXPECT_EQ(alive[1], alive[0]);
+    EXPECT_EQ(alive[2], alive[0]);
 }
 
 struct BinaryRun {

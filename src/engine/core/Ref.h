@@ -3,6 +3,7 @@
 // pointed at weakly. Ref<T> is that weak pointer: it reads as null once the object is destroyed,
 // so a destroyed object counts as none everywhere. An object kept aside for reuse can be hidden:
 // while it is, every Ref to it reads as null, as if it were destroyed.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -35,9 +36,14 @@ public:
     // that read as an object still does (a holder of many Refs checks them only when it moved).
     static std::uint64_t LivenessChanges() { return livenessChanges_; }
 
+    // Objects alive in the process (every scene's game objects and components): flat across
+    // scene loads and levels played, or something outlives what it belongs to.
+    static std::size_t LiveCount() { return liveCount_; }
+
 private:
     mutable std::shared_ptr<detail::Liveness> liveness_;
     static inline std::uint64_t livenessChanges_ = 0;
+    static inline std::size_t liveCount_ = 0;
 };
 
 template <class T>

@@ -274,8 +274,8 @@ void Scene::RunEndOfFrame() {
     }
 }
 
-void Scene::CollectPreOrder(GameObject& go, std::vector<Ref<GameObject>>& out) {
-    out.emplace_back(&go);
+void Scene::CollectPreOrder(GameObject& go, std::vector<Walked>& out) {
+    out.push_back({&go, go.LivenessToken()});
     for (Transform* child : go.transform_.children_) CollectPreOrder(child->gameObject(), out);
 }
 
@@ -310,7 +310,7 @@ void Scene::DestroyNow(GameObject& root) {
             }
         }
     }
-    if (destroyWalk_[first]) {  // else a callback destroyed it already
+    if (destroyWalk_[first].Get()) {  // else a callback destroyed it already
         Transform& rt = root.transform_;
         std::erase(rt.parent_ ? rt.parent_->children_ : roots_, &rt);
         rt.parent_ = nullptr;

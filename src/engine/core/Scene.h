@@ -87,7 +87,14 @@ private:
     void MarkEnabled(Component& component, bool enabled);
     // Drops destroyed components from the update lists and renumbers their slots.
     void CompactUpdaters();
-    void CollectPreOrder(GameObject& object, std::vector<Ref<GameObject>>& out);
+    // An object of a subtree being destroyed: none once a callback has destroyed it. Unlike a
+    // Ref it still sees a hidden object (one kept aside for reuse), which goes with its parent.
+    struct Walked {
+        GameObject* object;
+        std::shared_ptr<detail::Liveness> token;
+        GameObject* Get() const { return token->alive ? object : nullptr; }
+    };
+    void CollectPreOrder(GameObject& object, std::vector<Walked>& out);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
@@ -96,7 +103,7 @@ private:
     std::vector<std::uint8_t> updaterOn_;      // by update slot: OnEnable ran, OnDisable not since
     std::vector<std::uint8_t> lateUpdaterOn_;  // likewise by late-update slot
     std::vector<Component*> pendingStart_;
-    std::vector<Ref<GameObject>> destroyWalk_;  // DestroyNow's subtrees, nested ones stacked
+    std::vector<Walked> destroyWalk_;  // DestroyNow's subtrees, nested ones stacked
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Delayed> delayedDestroy_;
