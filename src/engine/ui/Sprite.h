@@ -20,6 +20,10 @@ struct Sprite {
     // Texture pixels per UI unit when the sprite is drawn with its border.
     float pixelsPerUnit = 1;
     std::string name;
+    // Held while the picture lies in the UI atlas (UiAtlas::Pack): when the last sprite showing
+    // it goes, its room goes to the next picture of its size, so pictures made again for every
+    // scene take the same rooms instead of growing the atlas.
+    std::shared_ptr<const void> atlasRoom;
 
     glm::vec2 Size() const { return {rect.z, rect.w}; }
     bool HasBorder() const { return border.x + border.y + border.z + border.w > 0; }

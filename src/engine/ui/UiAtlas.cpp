@@ -105,6 +105,8 @@ void UiAtlas::Pack(Sprite& sprite) {
         h > kLargestPicture)
         return;
     const glm::ivec2 at = Place(w, h, own->Pixels().data());
+    sprite.atlasRoom =
+        std::shared_ptr<const void>(nullptr, [at, w, h](const void*) { Release(at, w, h); });
     sprite.texture = TheShelves().texture;
     sprite.rect.x = static_cast<float>(at.x);
     sprite.rect.y = static_cast<float>(at.y);

@@ -27,7 +27,8 @@ public:
     static void Release(glm::ivec2 at, int width, int height);
     // Moves the sprite's picture into the atlas and points the sprite there. Pictures that
     // repeat, filter by nearest texel, are drawn into by a camera, are a cut of a larger
-    // texture or are larger than 256 pixels a side keep their own texture.
+    // texture or are larger than 256 pixels a side keep their own texture. The picture's room is
+    // released when the last copy of the sprite's `atlasRoom` is gone.
     static void Pack(Sprite& sprite);
 };
 

@@ -134,6 +134,24 @@ TEST(SpritesTest, PicturesShareTheUiAtlasWithACopiedBorder) {
     for (int i = 0; i < 20; ++i) UiAtlas::Release(UiAtlas::Place(900, 300, big.data()), 900, 300);
     EXPECT_EQ(atlas->Height(), before) << "placed and released over and over, it takes one room";
 
+    // A packed picture's room goes back when its last sprite goes, so pictures made again and
+    // again (every scene load makes its screens' pictures anew) take one room.
+    auto packed = Sprite::FromTexture(std::make_shared<Texture>(200, 100));
+    UiAtlas::Pack(*packed);
+    const glm::vec4 room = packed->rect;
+    const int rows = atlas->Height();
+    for (int i = 0; i < 40; ++i) {
+        packed = Sprite::FromTexture(std::make_shared<Texture>(200, 100));
+        UiAtlas::Pack(*packed);
+    }
+    EXPECT_EQ(packed->rect, room);
+    EXPECT_EQ(atlas->Height(), rows) << "made and dropped over and over, it takes one room";
+    const Sprite copy = *packed;  // a copy still shows the picture: its room stays taken
+    packed.reset();
+    auto next = Sprite::FromTexture(std::make_shared<Texture>(200, 100));
+    UiAtlas::Pack(*next);
+    EXPECT_NE(next->rect, copy.rect);
+
     auto repeating = std::make_shared<Texture>(4, 4);
     repeating->repeat = true;
     auto nearest = std::make_shared<Texture>(4, 4);
