@@ -224,9 +224,13 @@ void Grid::CancelPlacing() {
 }
 
 void Grid::ResetGrid() {
+    EmptyCells();
+    OnGridUpdated.Raise();
+}
+
+void Grid::EmptyCells() {
     for (auto& column : gridCells)
         for (auto& cell : column) cell.unitGroup.Reset();
-    OnGridUpdated.Raise();
 }
 
 void Grid::RepositionGrid() {
@@ -310,6 +314,9 @@ void Grid::OnMatchStateChanged(MatchState oldState, MatchState newState) {
 void Grid::BringBackGroups() {
     UnitManager* manager = UnitManager::Instance();
     if (!manager) return;
+    // The groups come back onto an empty grid: a building felled before FIGHT! (the development
+    // key) leaves the army in its cells, and a group brought back is the same group.
+    EmptyCells();
     std::vector<GridCell*> cells = GetRandomFreeCells(manager->Units().UnitCount());
     const std::vector<engine::Ref<UnitGroup>> groups = manager->Units().GetUnitGroups();
     std::size_t k = 0;

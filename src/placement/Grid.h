@@ -106,6 +106,8 @@ private:
     std::vector<GridCell*> GetRandomFreeCells(int amount);
     std::vector<GridCell*> FreeCells();
     void OnMatchStateChanged(MatchState oldState, MatchState newState);
+    // Every cell empty, without OnGridUpdated (ResetGrid tells).
+    void EmptyCells();
     void BringBackGroups();
     void LinkFrontGroups();
     UnitGroup* GetFrontGroup(int x, int y) const;
