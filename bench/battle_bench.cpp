@@ -19,14 +19,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/nav/NavMesh.h"
 #include "foundation/PoolData.h"
-#include "foundation/PoolManager.h"
 #include "foundation/Registry.h"
 #include "scene/UnitTemplates.h"
-#include "units/BuildingManager.h"
 #include "units/Unit.h"
 
+#include "Battlefield.h"
 #include "Verdict.h"
 #include "engine/AllocationCounter.h"  // counts every heap allocation of the binary
 
@@ -62,20 +60,11 @@ struct Battle {
         design.allCards = {&swordsman, &archer};
         game::GameDesign::config = &design;
 
-        engine::GameObject* managers = engine::GameObject::Create("Managers");
-        managers->SetActive(false);
-        managers->AddComponent<game::BuildingManager>();
-        managers->AddComponent<game::PoolManager>().poolDatas = game::UnitPools();
-        managers->SetActive(true);
+        game::testing::AddFightManagers(game::UnitPools());
 
         // Two blocks facing each other across a short gap, 20 units per row.
         const int rows = (perSide + 19) / 20;
-        engine::NavMeshSource field;
-        field.min = {-16, -2.0f * rows - 6};
-        field.max = {16, 2.0f * rows + 6};
-        field.settings.cellSize = 0.3f;
-        field.settings.maxAgents = 2 * perSide + 16;
-        engine::NavMesh::Build(field);
+        game::testing::BuildOpenField({-16, -2.0f * rows - 6}, {16, 2.0f * rows + 6}, perSide);
         for (int side = 0; side < 2; ++side) {
             const Faction faction = side == 0 ? Faction::Player : Faction::Opponent;
             for (int i = 0; i < perSide; ++i) {
@@ -83,13 +72,8 @@ struct Battle {
                 const float z =
                     (side == 0 ? -1.0f : 1.0f) * (1.5f + 1.4f * static_cast<float>(i / 20));
                 const game::UnitSO& card = i % 4 == 3 ? archer : swordsman;
-                const engine::ObjectTemplate recipe("BenchUnit", [&card] {
-                    return game::BuildUnit(&card, {}, nullptr, glm::vec3(0));
-                });
-                engine::GameObject* go =
-                    engine::Instantiate(recipe, {x, 0, z}, glm::quat(1, 0, 0, 0));
-                auto& unit = *go->GetComponent<game::Unit>();
-                unit.Initialize(faction, 0, 1);
+                game::Unit& unit =
+                    game::testing::SpawnFighter(card, faction, {x, 0, z}, glm::quat(1, 0, 0, 0));
                 units.push_back(&unit);
                 hitCounters.push_back(
                     unit.OnTakeDamage.Subscribe([this](float, game::Damageable*) { ++hits; }));

@@ -22,14 +22,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/nav/NavMesh.h"
 #include "foundation/PoolData.h"
-#include "foundation/PoolManager.h"
 #include "scene/GameScene.h"
 #include "scene/UnitTemplates.h"
-#include "units/BuildingManager.h"
 #include "units/Unit.h"
 
+#include "Battlefield.h"
 #include "Verdict.h"
 #include "engine/AllocationCounter.h"  // counts every heap allocation of the binary
 
@@ -62,9 +60,6 @@ struct Fight {
         for (const game::UnitSO& card : cards) design.allCards.push_back(&card);
         game::GameDesign::config = &design;
 
-        engine::GameObject* managers = engine::GameObject::Create("Managers");
-        managers->SetActive(false);
-        managers->AddComponent<game::BuildingManager>();
         // The game's pools hold what its largest fight has in flight; this fight is larger, and
         // its pools start with as many copies as it throws at once, so none grows in the run.
         const std::vector<game::PoolData*> pools = game::UnitPools();
@@ -73,19 +68,15 @@ struct Fight {
             gameAmounts.push_back(pool->startingAmount);
             pool->startingAmount = std::max(pool->startingAmount, 4 * perSide);
         }
-        managers->AddComponent<game::PoolManager>().poolDatas = pools;
-        managers->SetActive(true);
+        game::testing::AddFightManagers(pools);
         for (std::size_t i = 0; i < pools.size(); ++i) pools[i]->startingAmount = gameAmounts[i];
 
         const int clusters = (perSide + kClusterSide - 1) / kClusterSide;
         const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(clusters))));
         const int rows = (clusters + columns - 1) / columns;
-        engine::NavMeshSource field;
-        field.min = {-kClusterGap * 0.5f, -kClusterGap * 0.5f};
-        field.max = {kClusterGap * (columns - 0.5f), kClusterGap * (rows - 0.5f)};
-        field.settings.cellSize = 0.3f;
-        field.settings.maxAgents = 2 * perSide + 16;
-        engine::NavMesh::Build(field);
+        game::testing::BuildOpenField({-kClusterGap * 0.5f, -kClusterGap * 0.5f},
+                                      {kClusterGap * (columns - 0.5f), kClusterGap * (rows - 0.5f)},
+                                      perSide);
         for (int side = 0; side < 2; ++side) {
             const Faction faction = side == 0 ? Faction::Player : Faction::Opponent;
             for (int i = 0; i < perSide; ++i) {
@@ -95,13 +86,8 @@ struct Fight {
                 const glm::vec3 at = centre + glm::vec3((slot - (kClusterSide - 1) * 0.5f) * 1.3f,
                                                         0, side == 0 ? -2.5f : 2.5f);
                 const game::UnitSO& card = cards[static_cast<std::size_t>(slot) % cards.size()];
-                const engine::ObjectTemplate recipe("FightUnit", [&card] {
-                    return game::BuildUnit(&card, {}, nullptr, glm::vec3(0));
-                });
-                engine::GameObject* go = engine::Instantiate(
-                    recipe, at, side == 0 ? glm::quat(1, 0, 0, 0) : glm::quat(0, 0, 1, 0));
-                auto& unit = *go->GetComponent<game::Unit>();
-                unit.Initialize(faction, 0, 1);
+                game::Unit& unit = game::testing::SpawnFighter(
+                    card, faction, at, side == 0 ? glm::quat(1, 0, 0, 0) : glm::quat(0, 0, 1, 0));
                 units.emplace_back(&unit);
                 counters.push_back(
                     unit.OnTakeDamage.Subscribe([this](float, game::Damageable*) { ++hits; }));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Battlefield.h"
 #include "designdata/GameDesign.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -15,10 +16,8 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
 #include "foundation/PoolData.h"
-#include "foundation/PoolManager.h"
 #include "foundation/Registry.h"
 #include "scene/UnitTemplates.h"
-#include "units/BuildingManager.h"
 #include "units/Unit.h"
 #include "units/UnitStateMachine.h"
 #include "units/states/AttackingState.h"
@@ -56,11 +55,7 @@ protected:
         design.allCards = {&melee, &ranged};
         game::GameDesign::config = &design;
 
-        engine::GameObject* managers = engine::GameObject::Create("Managers");
-        managers->SetActive(false);
-        managers->AddComponent<game::BuildingManager>();
-        managers->AddComponent<game::PoolManager>().poolDatas = game::UnitPools();
-        managers->SetActive(true);
+        game::testing::AddFightManagers(game::UnitPools());
 
         engine::NavMeshSource field;
         field.min = {-40, -40};
@@ -77,12 +72,8 @@ protected:
     // A real unit built from the game's fighter template, initialized into WaitState.
     game::Unit& SpawnUnit(const game::UnitSO& card, game::Faction faction, glm::vec3 position,
                           int level = 0, int numberOfUnits = 1) {
-        const engine::ObjectTemplate recipe(
-            "TestUnit", [&card] { return game::BuildUnit(&card, {}, nullptr, glm::vec3(0)); });
-        engine::GameObject* go = engine::Instantiate(recipe, position, glm::quat(1, 0, 0, 0));
-        auto& unit = *go->GetComponent<game::Unit>();
-        unit.Initialize(faction, level, numberOfUnits);
-        return unit;
+        return game::testing::SpawnFighter(card, faction, position, glm::quat(1, 0, 0, 0), level,
+                                           numberOfUnits);
     }
 
     static void Step(float seconds) {
