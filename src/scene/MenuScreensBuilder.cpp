@@ -84,6 +84,8 @@ Text& GemCounter(Transform* parent, vec2 anchor, vec2 pivot, vec2 position) {
         AddText(Element("Amount", &pill->transform(), {0, 0.5f}, {0, 0.5f}, {118, 0}, {170, 96}),
                 "0", 64, kWhite);
     amount.alignment = Text::HAlign::Left;
+    amount.wrap = false;
+    amount.shrinkToFit = true;
     return amount;
 }
 

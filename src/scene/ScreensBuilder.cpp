@@ -115,6 +115,8 @@ void BuildTop(Transform* canvas) {
         Element("Amount", &coins->transform(), {0, 0.5f}, {0, 0.5f}, {96, 0}, {146, 80});
     Text& coinsText = AddText(amount, "0", 56, sprites::kGold);
     coinsText.alignment = Text::HAlign::Left;
+    coinsText.wrap = false;
+    coinsText.shrinkToFit = true;
     CoinsCounter& counter = coins->AddComponent<CoinsCounter>();
     counter.coinsText = &coinsText;
     counter.unitsCoinsObtainedTemplate = engine::ObjectTemplate("UnitCoinsObtained", [] {

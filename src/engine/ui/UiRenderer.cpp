@@ -193,8 +193,7 @@ struct Builder {
         const RectTransform& rt = text.rectTransform();
         const Rect r = rt.rect();
         const glm::mat4 m = toDrawSpace * rt.transform().LocalToWorld();
-        const float size = text.fontSize;
-        font->BreakLines(text.text(), size, text.wrap ? r.width : 0, lines);
+        const float size = text.LayOut(*font, lines);
         const float lineHeight = font->LineHeight(size) * text.lineSpacing;
         const float total = lineHeight * static_cast<float>(lines.size());
         float y = r.y;

@@ -131,6 +131,38 @@ TEST_F(UiRenderTest, TextDrawsAlignedAndWraps) {
     }
 }
 
+// A label that shrinks to fit stays on one line inside its rectangle however many digits it
+// has; short ones keep their size. The same label without it runs past the rectangle.
+TEST_F(UiRenderTest, ShrinkToFitKeepsALabelInsideItsRectangle) {
+    auto label = [&](const char* name, float y, const char* text, bool shrink) -> Text& {
+        Text& t = Element<Text>(name, {300, y}, {200, 100});
+        t.SetText(text);
+        t.fontSize = 80;
+        t.alignment = Text::HAlign::Left;
+        t.wrap = false;
+        t.shrinkToFit = shrink;
+        t.SetColor({1, 1, 1, 1});
+        return t;
+    };
+    const Text& fitted = label("Fitted", 300, "9928900", true);
+    const Text& shortOne = label("Short", 600, "99", true);
+    const Text& plain = label("Plain", 900, "9928900", false);
+    Render();
+    auto inkIn = [&](float x0, float x1, float y0, float y1) {
+        int ink = 0;
+        for (float y = y0; y < y1; y += 2)
+            for (float x = x0; x < x1; x += 2) ink += At({x, y}).r > 0.5f;
+        return ink;
+    };
+    EXPECT_GT(inkIn(200, 400, 250, 350), 50);
+    EXPECT_EQ(inkIn(404, 700, 200, 400), 0) << "nothing right of the shrunk label's rectangle";
+    EXPECT_LE(fitted.PreferredSize().x, 200.5f);
+    EXPECT_LT(fitted.PreferredSize().y, 80) << "one line, smaller than the font size";
+    EXPECT_NEAR(shortOne.PreferredSize().y, 80, 1) << "a label that fits keeps its size";
+    EXPECT_GT(inkIn(404, 700, 850, 950), 20) << "without shrinking it runs past";
+    EXPECT_GT(plain.PreferredSize().x, 300);
+}
+
 // A world-space bar sits where the 3D camera sees its object, upright, and many bars of one
 // sprite draw together.
 TEST_F(UiRenderTest, WorldSpaceCanvasesDrawInTheScene) {
