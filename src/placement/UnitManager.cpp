@@ -124,7 +124,8 @@ void UnitManager::Add(UnitGroup& unitGroup) {
     for (const auto& unit : unitGroup.Units()) {
         if (!unit) continue;
         unit->SetPlaced(true);
-        unit->StateMachine().SetState<WaitState>();
+        // Units initialized a moment ago wait already; only a dropped (dragged) group's change.
+        if (!unit->StateMachine().IsIn<WaitState>()) unit->StateMachine().SetState<WaitState>();
     }
 }
 

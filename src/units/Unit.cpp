@@ -73,7 +73,9 @@ void Unit::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
         agent_->SetAvoidancePriority(engine::Random::Range(0, 999999));
         agent_->SetRadius(agentRadius_ * (mergeSettings.graphicsSizeIncrement * level + 1));
     }
-    stateMachine_->SetState<WaitState>();
+    // A survivor brought back for the next phase waits already: entering the state again would
+    // only switch its agent on (finding its place on the navigation mesh) and off again.
+    if (!stateMachine_->IsIn<WaitState>()) stateMachine_->SetState<WaitState>();
     if (graphics_) {
         graphics_->SetFaction(faction);
         graphics_->OnSetLevel(lvl);
