@@ -16,6 +16,17 @@ float Currency() {
     return AnalyticsManager::gemBalance ? static_cast<float>(*AnalyticsManager::gemBalance) : 0.0f;
 }
 
+// Filled field by field: a braced list builds every pair as a temporary array first, and the
+// popup's events are sent in the frame it opens.
+nlohmann::ordered_json UpgradeFields(std::string_view upgradeId, int buildingIndex,
+                                     int levelNumber) {
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    fields["upgradeId"] = upgradeId;
+    fields["buildingIndex"] = buildingIndex;
+    fields["levelNumber"] = levelNumber;
+    return fields;
+}
+
 }  // namespace
 
 void AnalyticsManager::MainMenuLoaded() {
@@ -59,17 +70,14 @@ void AnalyticsManager::ItemObtained(std::string_view itemId, int itemLevel) {
 
 void AnalyticsManager::UpgradeOffered(std::string_view upgradeId, int buildingIndex,
                                       int levelNumber) {
-    Client().DesignEvent(
-        "upgrade-offered",
-        {{"upgradeId", upgradeId}, {"buildingIndex", buildingIndex}, {"levelNumber", levelNumber}});
+    Client().DesignEvent("upgrade-offered", UpgradeFields(upgradeId, buildingIndex, levelNumber));
 }
 
 void AnalyticsManager::UpgradeChosen(std::string_view upgradeId, int buildingIndex, int levelNumber,
                                      bool timedOut) {
-    Client().DesignEvent("upgrade-chosen", {{"upgradeId", upgradeId},
-                                            {"buildingIndex", buildingIndex},
-                                            {"levelNumber", levelNumber},
-                                            {"timedOut", timedOut}});
+    nlohmann::ordered_json fields = UpgradeFields(upgradeId, buildingIndex, levelNumber);
+    fields["timedOut"] = timedOut;
+    Client().DesignEvent("upgrade-chosen", std::move(fields));
 }
 
 }  // namespace game
