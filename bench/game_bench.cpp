@@ -9,7 +9,10 @@
 //   - the fight against the largest garrison;
 //   - every phase end of the level before it (the first building's too): its worst frame, its
 //     most allocating frame and the upgrade popup's first frame, against the same fight's median.
-// With a GL context the largest fight is also drawn once at 540x960 and its draw calls counted.
+// The level is played five times: each time figure is the median over the plays (a single frame
+// of a shared machine can lose its core to another process), each allocation figure the most of
+// any play (they are exact and repeat). With a GL context the largest fight is also drawn once
+// at 540x960 and its draw calls counted.
 //
 // Start-up: the game binary opened in a 540x960 window for one frame, on a fresh data folder (the
 // first run: nothing kept, every card icon drawn) and again on the same folder (the icons read
@@ -60,6 +63,7 @@ using MatchState = MatchManager::MatchState;
 
 constexpr int kFightFrames = 600;
 constexpr int kPlacementFrames = 120;
+constexpr int kRounds = 5;  // plays of the level; the time figures are their medians
 
 std::unique_ptr<engine::Platform>& ThePlatform() {
     static std::unique_ptr<engine::Platform> platform = [] {
@@ -205,6 +209,79 @@ private:
     const game::GameDesignSO* design_ = nullptr;
 };
 
+// One play of the level, the figures of one round.
+struct Play {
+    Frames placement, fight, before, phaseEnd;
+    // Over every phase end: the worst frame and the most allocations in one frame, and the same
+    // for the popup's first frame.
+    double betweenWorst = 0, popupWorst = 0;
+    long betweenMostAllocs = 0, popupMostAllocs = 0;
+    int units = 0, guards = 0, drawCalls = -1;
+};
+
+Play PlayLargestFight(Game& game, int mission, int building) {
+    Play play;
+    game.Start(game.LastWorld(), mission);
+    // The buildings before the largest garrison: a full grid fights each for three seconds,
+    // then the F key fells it; the last of these fights and its phase end are measured.
+    for (int phase = 0; phase < building; ++phase) {
+        const bool measured = phase + 1 == building;
+        Frames ignored;
+        game.FillGrid();
+        game.PressFight();
+        for (int f = 0; f < 180; ++f) (measured ? play.before : ignored).Step();
+        Frames& end = measured ? play.phaseEnd : ignored;
+        engine::Input::InjectKey("F", true);
+        end.Step();
+        engine::Input::InjectKey("F", false);
+        end.Step();
+        // The fall, the camera's move to the next building, the upgrade popup and the
+        // survivors' return.
+        game.StepUntil(MatchState::phasePreStart, 600, end);
+        for (int f = 0; f < 90; ++f) end.Step();
+        // Only this phase end's frames: `ignored` also holds its fight.
+        const std::size_t first = measured ? 0 : 182;
+        for (std::size_t i = first; i < end.ms.size(); ++i) {
+            play.betweenWorst = std::max(play.betweenWorst, end.ms[i]);
+            play.betweenMostAllocs = std::max(play.betweenMostAllocs, end.allocs[i]);
+        }
+        if (end.popupShown < end.ms.size()) {
+            play.popupWorst = std::max(play.popupWorst, end.ms[end.popupShown]);
+            play.popupMostAllocs = std::max(play.popupMostAllocs, end.allocs[end.popupShown]);
+        }
+    }
+    game.FillGrid();
+    for (int f = 0; f < kPlacementFrames; ++f) play.placement.Step();
+    play.units = game.PlayerUnits();
+    play.guards =
+        static_cast<int>(game::BuildingManager::Instance()->GetBuildingToDestroy()->Units().size());
+    game.PressFight();
+    for (int f = 0; f < kFightFrames; ++f) {
+        play.fight.Step();
+        if (f == 120 && engine::Graphics::IsInitialized()) {
+            engine::Graphics::RenderOffscreen(540, 960);
+            play.drawCalls = engine::Graphics::LastFrameStats().drawCalls;
+        }
+    }
+    return play;
+}
+
+// The middle of one figure over the rounds.
+template <class Figure>
+double MedianOver(const std::vector<Play>& plays, Figure figure) {
+    std::vector<double> v;
+    for (const Play& play : plays) v.push_back(static_cast<double>(figure(play)));
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+template <class Figure>
+double MostOver(const std::vector<Play>& plays, Figure figure) {
+    double most = 0;
+    for (const Play& play : plays) most = std::max(most, static_cast<double>(figure(play)));
+    return most;
+}
+
 void BM_LargestFight(benchmark::State& state) {
     Game game;
     const auto [mission, building] = game.LargestGarrison();
@@ -212,72 +289,45 @@ void BM_LargestFight(benchmark::State& state) {
         state.SkipWithError("the largest garrison stands first: no phase end before it");
         return;
     }
-    Frames placement, fight, before, phaseEnd;
-    // Over every phase end: the worst frame and the most allocations in one frame, and the same
-    // for the popup's first frame.
-    double betweenWorst = 0, popupWorst = 0;
-    long betweenMostAllocs = 0, popupMostAllocs = 0;
-    int units = 0, guards = 0, drawCalls = -1;
-    for (auto _ : state) {
-        game.Start(game.LastWorld(), mission);
-        // The buildings before the largest garrison: a full grid fights each for three seconds,
-        // then the F key fells it; the last of these fights and its phase end are measured.
-        for (int phase = 0; phase < building; ++phase) {
-            const bool measured = phase + 1 == building;
-            Frames ignored;
-            game.FillGrid();
-            game.PressFight();
-            for (int f = 0; f < 180; ++f) (measured ? before : ignored).Step();
-            Frames& end = measured ? phaseEnd : ignored;
-            engine::Input::InjectKey("F", true);
-            end.Step();
-            engine::Input::InjectKey("F", false);
-            end.Step();
-            // The fall, the camera's move to the next building, the upgrade popup and the
-            // survivors' return.
-            game.StepUntil(MatchState::phasePreStart, 600, end);
-            for (int f = 0; f < 90; ++f) end.Step();
-            // Only this phase end's frames: `ignored` also holds its fight.
-            const std::size_t first = measured ? 0 : 182;
-            for (std::size_t i = first; i < end.ms.size(); ++i) {
-                betweenWorst = std::max(betweenWorst, end.ms[i]);
-                betweenMostAllocs = std::max(betweenMostAllocs, end.allocs[i]);
-            }
-            if (end.popupShown < end.ms.size()) {
-                popupWorst = std::max(popupWorst, end.ms[end.popupShown]);
-                popupMostAllocs = std::max(popupMostAllocs, end.allocs[end.popupShown]);
-            }
-        }
-        game.FillGrid();
-        for (int f = 0; f < kPlacementFrames; ++f) placement.Step();
-        units = game.PlayerUnits();
-        guards = static_cast<int>(
-            game::BuildingManager::Instance()->GetBuildingToDestroy()->Units().size());
-        game.PressFight();
-        for (int f = 0; f < kFightFrames; ++f) {
-            fight.Step();
-            if (f == 120 && engine::Graphics::IsInitialized()) {
-                engine::Graphics::RenderOffscreen(540, 960);
-                drawCalls = engine::Graphics::LastFrameStats().drawCalls;
-            }
-        }
-    }
-    state.counters["player_units"] = units;
-    state.counters["guards"] = guards;
-    state.counters["placement_allocs_per_frame"] = placement.AllocsPerFrame();
-    state.counters["fight_median_ms"] = fight.Median();
-    state.counters["fight_worst_ms"] = fight.Worst();
-    state.counters["fight_allocs_per_frame"] = fight.AllocsPerFrame();
-    state.counters["before_median_ms"] = before.Median();
-    state.counters["phase_end_worst_ms"] = phaseEnd.Worst();
-    state.counters["phase_end_allocs"] =
-        static_cast<double>(phaseEnd.allocs.empty() ? 0 : phaseEnd.allocs[phaseEnd.WorstIndex()]);
-    state.counters["phase_end_most_allocs"] = static_cast<double>(phaseEnd.MostAllocs());
-    state.counters["between_buildings_worst_ms"] = betweenWorst;
-    state.counters["between_buildings_most_allocs"] = static_cast<double>(betweenMostAllocs);
-    state.counters["popup_first_frame_ms"] = popupWorst;
-    state.counters["popup_first_frame_allocs"] = static_cast<double>(popupMostAllocs);
-    if (drawCalls >= 0) state.counters["draw_calls"] = drawCalls;
+    std::vector<Play> plays;
+    for (auto _ : state)
+        for (int round = 0; round < kRounds; ++round)
+            plays.push_back(PlayLargestFight(game, mission, building));
+    // Times are the median over the rounds (a worst frame is one frame, and one frame of a shared
+    // machine can lose its core); allocations are exact, so the most of any round.
+    const Play& first = plays.front();
+    state.counters["rounds"] = static_cast<double>(plays.size());
+    state.counters["player_units"] = first.units;
+    state.counters["guards"] = first.guards;
+    state.counters["placement_allocs_per_frame"] =
+        MostOver(plays, [](const Play& p) { return p.placement.AllocsPerFrame(); });
+    state.counters["fight_median_ms"] =
+        MedianOver(plays, [](const Play& p) { return p.fight.Median(); });
+    state.counters["fight_worst_ms"] =
+        MedianOver(plays, [](const Play& p) { return p.fight.Worst(); });
+    state.counters["fight_allocs_per_frame"] =
+        MostOver(plays, [](const Play& p) { return p.fight.AllocsPerFrame(); });
+    state.counters["before_median_ms"] =
+        MedianOver(plays, [](const Play& p) { return p.before.Median(); });
+    state.counters["phase_end_worst_ms"] =
+        MedianOver(plays, [](const Play& p) { return p.phaseEnd.Worst(); });
+    state.counters["phase_end_allocs"] = MostOver(plays, [](const Play& p) {
+        return p.phaseEnd.allocs.empty() ? 0 : p.phaseEnd.allocs[p.phaseEnd.WorstIndex()];
+    });
+    state.counters["phase_end_most_allocs"] =
+        MostOver(plays, [](const Play& p) { return p.phaseEnd.MostAllocs(); });
+    state.counters["between_buildings_worst_ms"] =
+        MedianOver(plays, [](const Play& p) { return p.betweenWorst; });
+    state.counters["between_buildings_most_allocs"] =
+        MostOver(plays, [](const Play& p) { return p.betweenMostAllocs; });
+    state.counters["popup_first_frame_ms"] =
+        MedianOver(plays, [](const Play& p) { return p.popupWorst; });
+    state.counters["popup_first_frame_allocs"] =
+        MostOver(plays, [](const Play& p) { return p.popupMostAllocs; });
+    // The slowest round's, to show the spread beside the medians.
+    state.counters["popup_first_frame_slowest_round_ms"] =
+        MostOver(plays, [](const Play& p) { return p.popupWorst; });
+    if (first.drawCalls >= 0) state.counters["draw_calls"] = first.drawCalls;
 }
 
 BENCHMARK(BM_LargestFight)->Iterations(1)->Unit(benchmark::kMillisecond);
