@@ -83,9 +83,7 @@ Text& GemCounter(Transform* parent, vec2 anchor, vec2 pivot, vec2 position) {
     Text& amount =
         AddText(Element("Amount", &pill->transform(), {0, 0.5f}, {0, 0.5f}, {118, 0}, {170, 96}),
                 "0", 64, kWhite);
-    amount.alignment = Text::HAlign::Left;
-    amount.wrap = false;
-    amount.shrinkToFit = true;
+    Count(amount).alignment = Text::HAlign::Left;
     return amount;
 }
 
@@ -103,9 +101,9 @@ void PowerAndLevel(CardGraphics& face, GameObject* card) {
     AddImage(Element("Star", &power->transform(), {0, 0.5f}, {0, 0.5f}, {6, 0}, {50, 50}),
              sprites::Star(), sprites::kGold)
         .raycastTarget = false;
-    face.powerText =
-        &AddText(Element("Text", &power->transform(), {0, 0.5f}, {0, 0.5f}, {56, 0}, {100, 58}), "",
-                 44, kWhite);
+    face.powerText = &Count(
+        AddText(Element("Text", &power->transform(), {0, 0.5f}, {0, 0.5f}, {56, 0}, {100, 58}), "",
+                44, kWhite));
     face.powerGraphics = power;
 }
 
@@ -184,7 +182,7 @@ void BuildShop(MainMenuUI& menu, Transform* parent) {
     Text& cost =
         AddText(Element("Cost", &price->transform(), {0, 0.5f}, {0, 0.5f}, {96, 0}, {106, 100}), "",
                 64, kWhite);
-    cost.alignment = Text::HAlign::Left;
+    Count(cost).alignment = Text::HAlign::Left;
 
     menu.buyCardButton = &button;
     menu.buyCardCanvasGroup = &group;

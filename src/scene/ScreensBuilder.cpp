@@ -114,9 +114,7 @@ void BuildTop(Transform* canvas) {
     GameObject* amount =
         Element("Amount", &coins->transform(), {0, 0.5f}, {0, 0.5f}, {96, 0}, {146, 80});
     Text& coinsText = AddText(amount, "0", 56, sprites::kGold);
-    coinsText.alignment = Text::HAlign::Left;
-    coinsText.wrap = false;
-    coinsText.shrinkToFit = true;
+    Count(coinsText).alignment = Text::HAlign::Left;
     CoinsCounter& counter = coins->AddComponent<CoinsCounter>();
     counter.coinsText = &coinsText;
     counter.unitsCoinsObtainedTemplate = engine::ObjectTemplate("UnitCoinsObtained", [] {
@@ -208,7 +206,7 @@ GameObject* BuildSlot(Transform* container, int index, float x) {
     AddImage(coin, sprites::Coin(), kWhite).raycastTarget = false;
     GameObject* costText =
         Element("Text", &cost->transform(), {0, 0.5f}, {0, 0.5f}, {76, 0}, {126, 70});
-    card.usageCostText = &AddText(costText, "", 50, sprites::kGold);
+    card.usageCostText = &Count(AddText(costText, "", 50, sprites::kGold));
     card.usageCostColor = sprites::kGold;
     card.usageCostText->alignment = Text::HAlign::Left;
     card.usageCostContainer = cost;
@@ -339,7 +337,7 @@ void BuildPopups(Transform* canvas) {
              sprites::Gem(), kWhite);
     GameObject* rewardLabel =
         Element("Text", &reward->transform(), {0, 0.5f}, {0, 0.5f}, {150, 0}, {290, 120});
-    end.rewardText = &AddText(rewardLabel, "+0", 84, kWhite);
+    end.rewardText = &Count(AddText(rewardLabel, "+0", 84, kWhite));
     GameObject* next = Element("NextButton", &winPanel->transform(), {0.5f, 1}, {0.5f, 0.5f},
                                {0, -110}, {460, 140});
     AddButton(next, kButtonGreen);

@@ -58,6 +58,12 @@ Text& AddText(GameObject* go, std::string text, float size, Color color, bool bo
     return label;
 }
 
+Text& Count(Text& text) {
+    text.wrap = false;
+    text.shrinkToFit = true;
+    return text;
+}
+
 Text& ShadowedText(GameObject* go, std::string text, float size, Color color) {
     GameObject* shadow = Stretched("Shadow", &go->transform());
     shadow->GetComponent<RectTransform>()->SetAnchoredPosition({4, 5});

@@ -43,6 +43,9 @@ engine::Image& AddImage(engine::GameObject* go, std::shared_ptr<engine::Sprite> 
 engine::Image& Panel(engine::GameObject* go, engine::Color color);
 engine::Text& AddText(engine::GameObject* go, std::string text, float size, engine::Color color,
                       bool bold = true);
+// A count in its pill (coins, gems, prices, power): kept on one line, drawn smaller when it
+// outgrows its place instead of wrapping its last digits under the others.
+engine::Text& Count(engine::Text& text);
 // A label with a soft dark copy behind it, so white text reads over bright pictures.
 engine::Text& ShadowedText(engine::GameObject* go, std::string text, float size,
                            engine::Color color);
