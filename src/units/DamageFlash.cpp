@@ -24,7 +24,6 @@ void DamageFlash::SetAlpha(float value) {
     alpha_ = value;
     if (!propertyBlockManager_) return;
     propertyBlockManager_->PropertyBlock().SetFloat(UnitGraphics::Flash(), value);
-    propertyBlockManager_->Apply();
 }
 
 void DamageFlash::OnTakeDamage() {

@@ -1,17 +1,16 @@
 #include "units/PropertyBlockManager.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
 
 namespace game {
 
 void PropertyBlockManager::Awake() {
-    renderers_.clear();
-    gameObject().GetComponentsInChildren(renderers_, true);
-}
-
-void PropertyBlockManager::Apply() {
-    for (engine::Renderer* renderer : renderers_) renderer->SetPropertyBlock(propertyBlock_);
+    std::vector<engine::Renderer*> renderers;
+    gameObject().GetComponentsInChildren(renderers, true);
+    for (engine::Renderer* renderer : renderers) renderer->ShareBlock(propertyBlock_);
 }
 
 }  // namespace game

@@ -34,14 +34,12 @@ void UnitGraphics::OnDestroy() {
 void UnitGraphics::SetOpacity(float value) {
     if (!propertyBlockManager_) return;
     propertyBlockManager_->PropertyBlock().SetFloat(Opacity(), value);
-    propertyBlockManager_->Apply();
 }
 
 void UnitGraphics::SetFlash(float value) {
     flashAlpha_ = value;
     if (!propertyBlockManager_) return;
     propertyBlockManager_->PropertyBlock().SetFloat(Flash(), value);
-    propertyBlockManager_->Apply();
 }
 
 void UnitGraphics::SetFaction(Faction faction) {

@@ -51,9 +51,18 @@ TEST_F(PresentationTest, OpponentsWearTheirFactionsMaterialsAndFlashInOnSpawn) {
         opponentLook += r->sharedMaterial() == opponentTunic;
     }
     EXPECT_GT(opponentLook, 0);
+    // Every part draws the flash, the hidden bodies of other levels too.
+    const auto drawnFlashes = [&] {
+        std::vector<float> out;
+        for (engine::Renderer* r : renderers)
+            out.push_back(r->propertyBlock().GetFloat(game::UnitGraphics::Flash()));
+        return out;
+    };
     EXPECT_FLOAT_EQ(graphics.FlashAlpha(), 1);
+    EXPECT_EQ(drawnFlashes(), std::vector<float>(renderers.size(), 1));
     Step(0.25f);
     EXPECT_FLOAT_EQ(graphics.FlashAlpha(), 0);
+    EXPECT_EQ(drawnFlashes(), std::vector<float>(renderers.size(), 0));
 }
 
 TEST_F(PresentationTest, HitsDuringAFlashDoNotRestartIt) {
@@ -62,6 +71,12 @@ TEST_F(PresentationTest, HitsDuringAFlashDoNotRestartIt) {
     unit.TakeDamage(1, nullptr);
     Step(0.1f);
     EXPECT_TRUE(flash.IsFlashing());
+    std::vector<engine::Renderer*> renderers;
+    unit.Graphics()->gameObject().GetComponentsInChildren(renderers, true);
+    ASSERT_FALSE(renderers.empty());
+    for (engine::Renderer* r : renderers)
+        EXPECT_FLOAT_EQ(r->propertyBlock().GetFloat(game::UnitGraphics::Flash()), flash.Alpha());
+    EXPECT_GT(flash.Alpha(), 0);
     unit.TakeDamage(1, nullptr);
     Step(0.17f);
     EXPECT_FALSE(flash.IsFlashing()) << "one flash of 0.25 s for both hits";

@@ -53,7 +53,8 @@ private:
 };
 
 // Per-renderer overrides of material properties ("_Flash", "_Opacity", "_BaseColor", ...).
-// Copied into the renderer by Renderer::SetPropertyBlock, as a frame-independent value.
+// Copied into the renderer by Renderer::SetPropertyBlock, as a frame-independent value, or shared
+// by the renderers of a model through Renderer::ShareBlock.
 class MaterialPropertyBlock {
 public:
     void SetFloat(std::string_view name, float v) { SetFloat(Shader::PropertyToID(name), v); }

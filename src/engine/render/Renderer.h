@@ -1,7 +1,9 @@
 #pragma once
 // Renderer: the base of every component that draws in the 3D pass (meshes, sprites, lines,
 // particles). It holds the shared materials (swappable as a list, e.g. a faction's look) and a
-// per-renderer property block whose "_Flash", "_Opacity" and "_BaseColor" the lit shader reads.
+// per-renderer property block whose "_Flash", "_Opacity" and "_BaseColor" the lit shader reads;
+// the renderers of one model can instead all draw with one block they share, so a model-wide
+// change (a hit's flash, every step of it) is one write, not a copy into each renderer.
 //
 // A renderer draws while its component is enabled and its object active; it registers itself
 // with the frame's draw list in OnEnable and leaves it in OnDisable.
@@ -23,10 +25,21 @@ public:
     const std::shared_ptr<Material>& sharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> material);
 
-    // Copies the block's values into the renderer (an empty block clears the overrides).
-    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
-    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
-    const MaterialPropertyBlock& propertyBlock() const { return block_; }
+    // Copies the block's values into the renderer (an empty block clears the overrides); a
+    // block shared before is no longer read.
+    void SetPropertyBlock(const MaterialPropertyBlock& block) {
+        block_ = block;
+        sharedBlock_.reset();
+    }
+    // Draws with `block` from now on, as it is at each draw, instead of a copy of its own
+    // (nullptr: back to its own block).
+    void ShareBlock(std::shared_ptr<const MaterialPropertyBlock> block) {
+        sharedBlock_ = std::move(block);
+    }
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = propertyBlock(); }
+    const MaterialPropertyBlock& propertyBlock() const {
+        return sharedBlock_ ? *sharedBlock_ : block_;
+    }
 
     // Whether the renderer is drawn at all (independent of the component's enabled flag).
     bool visible = true;
@@ -50,6 +63,7 @@ protected:
     MaterialPropertyBlock block_;
 
 private:
+    std::shared_ptr<const MaterialPropertyBlock> sharedBlock_;
     Kind kind_;
     int registrySlot_ = -1;
 };

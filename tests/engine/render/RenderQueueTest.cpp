@@ -1,6 +1,10 @@
 // The render queue without a GL context: what a camera's frame would submit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -99,6 +103,35 @@ TEST_F(RenderQueueTest, MeshesBatchByMeshShaderAndTextureAndSeeThroughOnesSortFa
     EXPECT_EQ(queue.transparent()[1].first, next + 1);
     EXPECT_EQ(queue.instances()[next + 1].params.y, 0.5f);
     EXPECT_EQ(queue.instances().size(), next + 2);
+}
+
+// Renderers sharing a block draw with it as it is at each gather; one that is given a block of
+// its own afterwards keeps that one.
+TEST_F(RenderQueueTest, RenderersSharingABlockDrawWithItsLatestValues) {
+    auto box = Mesh::Box();
+    auto red = Material::Lit(colors::kRed);
+    auto shared = std::make_shared<MaterialPropertyBlock>();
+    MeshRenderer& left = AddMesh(box, red, {-1, 0, 0});
+    MeshRenderer& right = AddMesh(box, red, {1, 0, 0});
+    left.ShareBlock(shared);
+    right.ShareBlock(shared);
+    const auto flashes = [&] {
+        queue.GatherMeshes(*camera);
+        std::vector<float> out;
+        for (const MeshInstance& m : queue.instances()) out.push_back(m.params.x);
+        return out;
+    };
+    EXPECT_EQ(flashes(), (std::vector<float>{0, 0}));
+    shared->SetFloat(Shader::FlashId(), 0.75f);
+    EXPECT_EQ(flashes(), (std::vector<float>{0.75f, 0.75f}));
+
+    MaterialPropertyBlock own;
+    own.SetFloat(Shader::FlashId(), 0.25f);
+    right.SetPropertyBlock(own);
+    shared->SetFloat(Shader::FlashId(), 1);
+    std::vector<float> last = flashes();
+    std::sort(last.begin(), last.end());
+    EXPECT_EQ(last, (std::vector<float>{0.25f, 1}));
 }
 
 // Far-to-near neighbours of one convex mesh share a see-through batch drawn in one pass; a
