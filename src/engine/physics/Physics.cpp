@@ -74,7 +74,7 @@ void PhysicsWorld::Clear() {
     freeSlots_.clear();
     changed_.clear();
     escapedList_.clear();
-    pairCount_.clear();
+    firstAsHigher_.clear();
     ending_.clear();
     live_ = 0;
     cellStart_.clear();
@@ -106,7 +106,7 @@ void PhysicsWorld::Register(Collider& c) {
         entryOf_.push_back(0);
         queued_.push_back(0);
         escaped_.push_back(0);
-        pairCount_.push_back(0);
+        firstAsHigher_.push_back(kNoPair);
         // Lists of slots never hold more than every slot: sized once here, not mid-frame.
         for (auto* list : {&changed_, &escapedList_, &movers_, &offGrid_})
             list->reserve(colliders_.capacity());
@@ -158,28 +158,22 @@ void PhysicsWorld::Unregister(Collider& c, bool sendExits) {
 }
 
 void PhysicsWorld::EndPairsOf(Collider& c, std::uint32_t slot, bool sendExits) {
-    if (pairCount_[slot] == 0) return;
-    // Out of the pairs in one pass, then the exits: a handler may end other contacts (and come
-    // back here), so the ended contacts wait on a stack of their own.
-    // The scan ends at the collider's last pair (it counts them); the rest only moves down.
+    // The pairs are ended where they lie, then the exits go out: a handler may end other
+    // contacts (and come back here), so the ended contacts wait on a stack of their own. Key
+    // order: first the pairs with lower ids (on the slot's list), then the run of its own id.
     const std::size_t first = ending_.size();
-    std::size_t kept = 0, found = 0, i = 0;
-    for (; i < pairs_.size() && found < pairCount_[slot]; ++i) {
-        const Pair& p = pairs_[i];
-        if (p.a != slot && p.b != slot) {
-            pairs_[kept++] = p;
-            continue;
-        }
-        ++found;
-        --pairCount_[p.a == slot ? p.b : p.a];
+    const auto endPair = [&](Pair& p) {
+        if (p.ended) return;  // a previous registration's, or the slot's previous collider's
+        p.ended = true;
         if (sendExits && p.touching && p.delivered)
             ending_.push_back({ContactEvent::Exit, ~0u, p.key, p.a == slot ? &c : colliders_[p.a],
                                p.b == slot ? &c : colliders_[p.b]});
-    }
-    const auto rest = std::copy(pairs_.begin() + static_cast<std::ptrdiff_t>(i), pairs_.end(),
-                                pairs_.begin() + static_cast<std::ptrdiff_t>(kept));
-    pairs_.erase(rest, pairs_.end());
-    pairCount_[slot] = 0;
+    };
+    for (std::uint32_t k = firstAsHigher_[slot]; k != kNoPair; k = pairs_[k].nextAsHigher)
+        endPair(pairs_[k]);
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), PairKey(c.id_, 0),
+                               [](const Pair& p, std::uint64_t k) { return p.key < k; });
+    for (; it != pairs_.end() && it->key >> 32 == c.id_; ++it) endPair(*it);
     for (std::size_t i = first; i < ending_.size(); ++i) {
         const PendingEvent e = ending_[i];
         Dispatch(e.kind, *e.a, *e.b, e.key, e.index);
@@ -418,15 +412,29 @@ int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::span<Collid
 }
 
 PhysicsWorld::Pair* PhysicsWorld::FindPair(std::uint64_t key, std::uint32_t index) {
-    if (index < pairs_.size() && pairs_[index].key == key) return &pairs_[index];
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
-                               [](const Pair& p, std::uint64_t k) { return p.key < k; });
-    return it != pairs_.end() && it->key == key ? &*it : nullptr;
+    Pair* p = nullptr;
+    if (index < pairs_.size() && pairs_[index].key == key) {
+        p = &pairs_[index];
+    } else {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                                   [](const Pair& q, std::uint64_t k) { return q.key < k; });
+        if (it != pairs_.end() && it->key == key) p = &*it;
+    }
+    return p && !p->ended ? p : nullptr;
 }
 
 int PhysicsWorld::ContactCount() const {
-    return static_cast<int>(
-        std::count_if(pairs_.begin(), pairs_.end(), [](const Pair& p) { return p.touching; }));
+    return static_cast<int>(std::count_if(pairs_.begin(), pairs_.end(),
+                                          [](const Pair& p) { return p.touching && !p.ended; }));
+}
+
+void PhysicsWorld::LinkPairs() {
+    std::fill(firstAsHigher_.begin(), firstAsHigher_.end(), kNoPair);
+    for (std::size_t k = pairs_.size(); k-- > 0;) {
+        std::uint32_t& first = firstAsHigher_[pairs_[k].b];
+        pairs_[k].nextAsHigher = first;
+        first = static_cast<std::uint32_t>(k);
+    }
 }
 
 void PhysicsWorld::FindNewPairs() {
@@ -439,22 +447,23 @@ void PhysicsWorld::FindNewPairs() {
         const Body& self = bodies_[slot];
         // Another collider's enlarged bounds lie within loose of its bounds, so its bounding
         // sphere is within loose of any enlarged bounds it overlaps.
-        ForEachNear({fat.min.x - loose, fat.min.z - loose}, {fat.max.x + loose, fat.max.z + loose},
-                    [&](const Entry& e) {
-                        const std::uint32_t o = e.slot;
-                        if (o == slot) return;
-                        const Body& other = bodies_[o];
-                        if (!self.trigger && !other.trigger) return;
-                        if (escaped_[o] && other.id < self.id) return;  // found from there
-                        if (!Overlap(fat.min, fat.max, fat_[o].min, fat_[o].max)) return;
-                        Collider* a = colliders_[slot];
-                        Collider* b = colliders_[o];
-                        if (&a->gameObject() == &b->gameObject()) return;
-                        if (other.id < self.id) std::swap(a, b);
-                        const std::uint64_t key = PairKey(a->id_, b->id_);
-                        if (FindPair(key)) return;
-                        newPairs_.push_back({key, a->slot_, b->slot_, false, false});
-                    });
+        ForEachNear(
+            {fat.min.x - loose, fat.min.z - loose}, {fat.max.x + loose, fat.max.z + loose},
+            [&](const Entry& e) {
+                const std::uint32_t o = e.slot;
+                if (o == slot) return;
+                const Body& other = bodies_[o];
+                if (!self.trigger && !other.trigger) return;
+                if (escaped_[o] && other.id < self.id) return;  // found from there
+                if (!Overlap(fat.min, fat.max, fat_[o].min, fat_[o].max)) return;
+                Collider* a = colliders_[slot];
+                Collider* b = colliders_[o];
+                if (&a->gameObject() == &b->gameObject()) return;
+                if (other.id < self.id) std::swap(a, b);
+                const std::uint64_t key = PairKey(a->id_, b->id_);
+                if (FindPair(key)) return;
+                newPairs_.push_back({key, a->slot_, b->slot_, false, false, false, kNoPair});
+            });
     }
     if (newPairs_.empty()) return;
     std::sort(newPairs_.begin(), newPairs_.end(),
@@ -462,10 +471,6 @@ void PhysicsWorld::FindNewPairs() {
     newPairs_.erase(std::unique(newPairs_.begin(), newPairs_.end(),
                                 [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                     newPairs_.end());
-    for (const Pair& p : newPairs_) {
-        ++pairCount_[p.a];
-        ++pairCount_[p.b];
-    }
 }
 
 void PhysicsWorld::Notify(Collider& self, Collider& other,
@@ -505,7 +510,8 @@ void PhysicsWorld::StepTriggers() {
     FindNewPairs();
 
     // Every pair, the new ones merged in, in key order: touching now or not, and what that
-    // means for its contact. Without new pairs the list is compacted where it is.
+    // means for its contact. Without new pairs the list is compacted where it is. Ended pairs
+    // (their exits went out when they ended) are dropped.
     events_.clear();
     const bool merging = !newPairs_.empty();
     std::vector<Pair>& out = merging ? merged_ : pairs_;
@@ -515,6 +521,7 @@ void PhysicsWorld::StepTriggers() {
         Pair p = j == newPairs_.size() || (i < pairs_.size() && pairs_[i].key < newPairs_[j].key)
                      ? pairs_[i++]
                      : newPairs_[j++];
+        if (p.ended) continue;
         const Body& a = bodies_[p.a];
         const Body& b = bodies_[p.b];
         bool keep = a.trigger || b.trigger;
@@ -531,15 +538,12 @@ void PhysicsWorld::StepTriggers() {
             events_.push_back({ContactEvent::Exit, ~0u, p.key, colliders_[p.a], colliders_[p.b]});
         p.touching = touching;
         p.delivered = p.delivered && touching;
-        if (keep) {
-            out[kept++] = p;
-        } else {
-            --pairCount_[p.a];
-            --pairCount_[p.b];
-        }
+        if (keep) out[kept++] = p;
     }
+    const bool moved = merging || kept != pairs_.size();
     out.resize(kept);
     if (merging) pairs_.swap(merged_);
+    if (moved) LinkPairs();
     for (std::uint32_t slot : escapedList_) escaped_[slot] = 0;
     escapedList_.clear();
 

@@ -19,7 +19,9 @@
 // Trigger contacts are kept as persistent pairs of colliders whose enlarged bounds (the bounds
 // widened by fatMargin) overlap; a collider is searched for new pairs only when its bounds leave
 // its enlarged bounds. Each frame every pair is tested exactly, in pair order (lower id first),
-// and its enter / stay / exit is sent.
+// and its enter / stay / exit is sent. A collider leaving the world ends its pairs where they
+// are (found by its id's run of keys and by a list per slot of the pairs where it is the higher
+// id); the next trigger step drops them from the list.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -88,6 +90,8 @@ private:
         std::uint32_t a, b;  // slots, a the lower id
         bool touching;
         bool delivered;  // enter has been sent
+        bool ended;      // a collider of the pair left the world; dropped at the next step
+        std::uint32_t nextAsHigher;  // the next pair of b's (see firstAsHigher_)
     };
     enum class ContactEvent : std::uint8_t { Enter, Stay, Exit };
     struct PendingEvent {
@@ -126,9 +130,11 @@ private:
     static void Notify(Collider& self, Collider& other, void (ITriggerReceiver::*call)(Collider&));
     // The trigger receivers among the collider's object's components, kept until they change.
     static void FindReceivers(Collider& collider);
-    // The pair under key; `index` is where it may still be (ids are never reused, so a pair
-    // found there under the same key is that pair).
+    // The pair under key, unless ended; `index` is where it may still be (ids are never reused,
+    // so a pair found there under the same key is that pair).
     Pair* FindPair(std::uint64_t key, std::uint32_t index = ~0u);
+    // Threads each slot's list of the pairs where it is the higher id, in key order.
+    void LinkPairs();
     void EndPairsOf(Collider& collider, std::uint32_t slot, bool sendExits);
     void Clear();
 
@@ -161,8 +167,12 @@ private:
     std::size_t moverChecks_ = 0;  // movers looked at by searches since the grid was sorted
     bool rebuild_ = true;
 
-    std::vector<Pair> pairs_;               // sorted by key
-    std::vector<std::uint32_t> pairCount_;  // per slot
+    std::vector<Pair> pairs_;  // sorted by key
+    // Per slot, its first pair as the higher id (b), in key order, continued by each pair's
+    // nextAsHigher (indices into pairs_, kNoPair ends a list). Valid from one trigger step to
+    // the next: pairs only move there.
+    static constexpr std::uint32_t kNoPair = ~0u;
+    std::vector<std::uint32_t> firstAsHigher_;
     std::vector<Pair> newPairs_;
     std::vector<Pair> merged_;
     // Contacts of unregistered colliders, while their exits go out.
