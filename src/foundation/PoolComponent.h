@@ -20,6 +20,10 @@ public:
 
     // Gives this copy back to `data`; see PoolData::Release. Nothing for a copy made elsewhere.
     void Release();
+
+private:
+    friend class PoolData;
+    bool parked_ = false;  // held by its pool
 };
 
 }  // namespace game

@@ -27,10 +27,13 @@ void PoolData::CreatePool(engine::Transform* poolParent) {
                                         template_.Name(), maxAmout));
     index = 0;
     parent = poolParent;
+    // Each copy knows whether its pool holds it (Release checks that), so the pool does not look
+    // through every parked copy on each release.
     pool = std::make_unique<engine::ObjectPool<engine::Ref<PoolComponent>>>(
         [this] { return OnObjCreate(); }, [this](engine::Ref<PoolComponent>& c) { OnObjGet(c); },
         [this](engine::Ref<PoolComponent>& c) { OnObjRelease(c); },
-        [this](engine::Ref<PoolComponent>& c) { OnObjDestroy(c); }, true, startingAmount, maxAmout);
+        [this](engine::Ref<PoolComponent>& c) { OnObjDestroy(c); }, false, startingAmount,
+        maxAmout);
     if (startingAmount > 0) {
         std::vector<PoolComponent*> made;
         made.reserve(static_cast<std::size_t>(startingAmount));
@@ -55,6 +58,7 @@ PoolComponent* PoolData::Get() const {
 
 void PoolData::Release(PoolComponent* poolMono) const {
     if (!poolMono || !pool || !poolMono->IsActiveAndEnabled()) return;
+    BF_ASSERT(!poolMono->parked_, "the item was already released to the pool");
     pool->Release(engine::Ref<PoolComponent>(poolMono));
 }
 
@@ -71,12 +75,14 @@ engine::Ref<PoolComponent> PoolData::OnObjCreate() const {
 
 void PoolData::OnObjGet(engine::Ref<PoolComponent>& poolMono) const {
     if (!poolMono) return;
+    poolMono->parked_ = false;
     poolMono->gameObject().SetActive(true);
     poolMono->OnGetFromPool();
 }
 
 void PoolData::OnObjRelease(engine::Ref<PoolComponent>& poolMono) const {
     if (!poolMono) return;
+    poolMono->parked_ = true;
     poolMono->gameObject().SetActive(false);
     poolMono->OnReleasedFromPool();
 }
