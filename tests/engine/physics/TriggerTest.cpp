@@ -10,6 +10,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ITriggerReceiver.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
@@ -116,6 +117,13 @@ TEST_F(TriggerTest, EndingAContactMidwaySendsExitAtOnce) {
         EXPECT_EQ(Frame(), Lines{}) << c.what;
         c.restore(other);
         EXPECT_EQ(Frame(), (Lines{"t:enter:o", "o:enter:t"})) << c.what;
+        // Ended and back before the next step (a pooled volume given back and handed out
+        // again in one frame): a new contact, entered once.
+        c.end(other);
+        c.restore(other);
+        EXPECT_EQ(Frame(), (Lines{"t:enter:o", "o:enter:t"})) << c.what;
+        EXPECT_EQ(Frame(), (Lines{"t:stay:o", "o:stay:t"})) << c.what;
+        EXPECT_EQ(PhysicsWorld::Get().ContactCount(), 1) << c.what;
     }
 }
 
