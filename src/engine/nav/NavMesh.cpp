@@ -11,6 +11,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +25,11 @@ namespace {
 
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 512;
+// The first box a nearest-point search looks in, and how near its answer must be to stand. The
+// box is higher than wide by more than the largest climb a mesh is built with (0.4), so that
+// nothing outside it counts as nearer than kNearBox.x.
+const glm::vec3 kNearBox(2, 4, 2);
+constexpr float kSureNear = 1;
 
 struct RecastDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -224,6 +230,24 @@ bool NavCrowd::Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& hit,
     if (!query_ || !Finite(point.x) || !Finite(point.y) || !Finite(point.z)) return false;
     dtPolyRef ref = 0;
     float nearest[3];
+    // A wide box on a large field holds hundreds of polygons, each measured. Most points lie on
+    // or beside the mesh, so a small box is asked first. Every polygon outside it is further
+    // than kNearBox.x (straight above or below: further than kNearBox.y less the largest climb),
+    // so an answer much nearer than that is also the wide box's: the same polygon, the first of
+    // the equally near in the same order.
+    if (glm::all(glm::greaterThan(halfExtents, kNearBox))) {
+        if (dtStatusSucceed(
+                query_->findNearestPoly(&point.x, &kNearBox.x, filter_, &ref, nearest)) &&
+            ref) {
+            const glm::vec3 off = point - glm::vec3(nearest[0], nearest[1], nearest[2]);
+            if (glm::dot(off, off) < kSureNear * kSureNear) {
+                hit = {nearest[0], nearest[1], nearest[2]};
+                if (polyRef) *polyRef = ref;
+                return true;
+            }
+        }
+        ref = 0;
+    }
     if (dtStatusFailed(query_->findNearestPoly(&point.x, &halfExtents.x, filter_, &ref, nearest)) ||
         !ref)
         return false;
