@@ -77,10 +77,19 @@ private:
     mutable Lookup lookups_[2];
     mutable std::uint32_t lookupsVersion_ = ~0u;
     struct Receiver {
-        ITriggerReceiver* receiver;
+        ITriggerReceiver* receiver = nullptr;
         Ref<Component> component;
     };
-    std::vector<Receiver> receivers_;
+    // The trigger receivers in component order: most objects have one, kept here so that a
+    // contact does not read another block for it; any others follow in moreReceivers_.
+    std::uint32_t ReceiverCount() const {
+        return firstReceiver_.receiver ? 1 + static_cast<std::uint32_t>(moreReceivers_.size()) : 0;
+    }
+    const Receiver& ReceiverAt(std::uint32_t i) const {
+        return i == 0 ? firstReceiver_ : moreReceivers_[i - 1];
+    }
+    Receiver firstReceiver_;
+    std::vector<Receiver> moreReceivers_;
     std::uint32_t receiversVersion_ = ~0u;
 };
 

@@ -64,6 +64,7 @@ void PhysicsWorld::Clear() {
         c->transform().RemoveObserver(*c);
     }
     colliders_.clear();
+    owners_.clear();
     shapes_.clear();
     bodies_.clear();
     fat_.clear();
@@ -99,6 +100,7 @@ void PhysicsWorld::Register(Collider& c) {
     if (freeSlots_.empty()) {
         slot = static_cast<std::uint32_t>(colliders_.size());
         colliders_.push_back(nullptr);
+        owners_.push_back(nullptr);
         shapes_.emplace_back();
         bodies_.emplace_back();
         fat_.emplace_back();
@@ -116,6 +118,7 @@ void PhysicsWorld::Register(Collider& c) {
         freeSlots_.pop_back();
     }
     colliders_[slot] = &c;
+    owners_[slot] = &c.gameObject();
     // Bounds that contain nothing: the first capture always looks for pairs.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     fat_[slot] = {glm::vec3(nan), glm::vec3(nan)};
@@ -131,10 +134,15 @@ void PhysicsWorld::Register(Collider& c) {
 void PhysicsWorld::FindReceivers(Collider& c) {
     GameObject& object = c.gameObject();
     if (c.receiversVersion_ == object.ComponentsVersion()) return;
-    c.receivers_.clear();
+    c.firstReceiver_ = {};
+    c.moreReceivers_.clear();
     for (const auto& component : object.Components())
-        if (auto* r = dynamic_cast<ITriggerReceiver*>(component.get()))
-            c.receivers_.push_back({r, component.get()});
+        if (auto* r = dynamic_cast<ITriggerReceiver*>(component.get())) {
+            if (!c.firstReceiver_.receiver)
+                c.firstReceiver_ = {r, component.get()};
+            else
+                c.moreReceivers_.push_back({r, component.get()});
+        }
     c.receiversVersion_ = object.ComponentsVersion();
 }
 
@@ -447,23 +455,22 @@ void PhysicsWorld::FindNewPairs() {
         const Body& self = bodies_[slot];
         // Another collider's enlarged bounds lie within loose of its bounds, so its bounding
         // sphere is within loose of any enlarged bounds it overlaps.
-        ForEachNear(
-            {fat.min.x - loose, fat.min.z - loose}, {fat.max.x + loose, fat.max.z + loose},
-            [&](const Entry& e) {
-                const std::uint32_t o = e.slot;
-                if (o == slot) return;
-                const Body& other = bodies_[o];
-                if (!self.trigger && !other.trigger) return;
-                if (escaped_[o] && other.id < self.id) return;  // found from there
-                if (!Overlap(fat.min, fat.max, fat_[o].min, fat_[o].max)) return;
-                Collider* a = colliders_[slot];
-                Collider* b = colliders_[o];
-                if (&a->gameObject() == &b->gameObject()) return;
-                if (other.id < self.id) std::swap(a, b);
-                const std::uint64_t key = PairKey(a->id_, b->id_);
-                if (FindPair(key)) return;
-                newPairs_.push_back({key, a->slot_, b->slot_, false, false, false, kNoPair});
-            });
+        ForEachNear({fat.min.x - loose, fat.min.z - loose}, {fat.max.x + loose, fat.max.z + loose},
+                    [&](const Entry& e) {
+                        const std::uint32_t o = e.slot;
+                        if (o == slot) return;
+                        const Body& other = bodies_[o];
+                        if (!self.trigger && !other.trigger) return;
+                        if (escaped_[o] && other.id < self.id) return;  // found from there
+                        if (!Overlap(fat.min, fat.max, fat_[o].min, fat_[o].max)) return;
+                        if (owners_[slot] == owners_[o]) return;
+                        const bool selfFirst = self.id < other.id;
+                        const std::uint64_t key =
+                            selfFirst ? PairKey(self.id, other.id) : PairKey(other.id, self.id);
+                        if (FindPair(key)) return;
+                        newPairs_.push_back({key, selfFirst ? slot : o, selfFirst ? o : slot, false,
+                                             false, false, kNoPair});
+                    });
     }
     if (newPairs_.empty()) return;
     std::sort(newPairs_.begin(), newPairs_.end(),
@@ -481,9 +488,9 @@ void PhysicsWorld::Notify(Collider& self, Collider& other,
     // object's components change.
     FindReceivers(self);
     // By index, checking as it goes: a receiver may add or destroy components, or deactivate.
-    for (std::size_t i = 0; i < self.receivers_.size(); ++i) {
-        ITriggerReceiver* receiver = self.receivers_[i].receiver;
-        Component* c = self.receivers_[i].component.Get();
+    for (std::uint32_t i = 0; i < self.ReceiverCount(); ++i) {
+        ITriggerReceiver* receiver = self.ReceiverAt(i).receiver;
+        Component* c = self.ReceiverAt(i).component.Get();
         if (!c || c->IsBeingDestroyed()) continue;
         (receiver->*call)(other);
         if (!object.ActiveInHierarchy()) return;

@@ -34,6 +34,7 @@
 
 namespace engine {
 
+class GameObject;
 class ITriggerReceiver;
 
 class PhysicsWorld {
@@ -140,6 +141,7 @@ private:
 
     // Slot-indexed, parallel; colliders_[slot] is null for a free slot.
     std::vector<Collider*> colliders_;
+    std::vector<const GameObject*> owners_;  // the colliders' objects, compared without them
     std::vector<WorldShape> shapes_;
     std::vector<Body> bodies_;
     std::vector<Box> fat_;
