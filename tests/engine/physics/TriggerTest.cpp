@@ -257,6 +257,8 @@ TEST_F(TriggerTest, ReceiversFollowTheObjectsComponents) {
     a.AddComponent<Second>();  // and replaced at once: same component count next frame
     EXPECT_EQ(Frame(), Lines{"a:second-stay:b"});
     EXPECT_EQ(Frame(), Lines{"a:second-stay:b"});
+    a.AddComponent<Recorder>();  // every receiver hears, in component order
+    EXPECT_EQ(Frame(), (Lines{"a:second-stay:b", "a:stay:b"}));
 }
 
 }  // namespace
