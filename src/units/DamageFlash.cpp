@@ -8,7 +8,8 @@
 namespace game {
 
 void DamageFlash::Awake() {
-    propertyBlockManager_ = GetComponent<PropertyBlockManager>();
+    if (auto* blocks = GetComponent<PropertyBlockManager>())
+        propertyBlock_ = &blocks->PropertyBlock();
     target_ = GetComponentInParent<Damageable>(true);
     if (target_)
         takeDamage_ =
@@ -22,8 +23,7 @@ void DamageFlash::OnDestroy() {
 
 void DamageFlash::SetAlpha(float value) {
     alpha_ = value;
-    if (!propertyBlockManager_) return;
-    propertyBlockManager_->PropertyBlock().SetFloat(UnitGraphics::Flash(), value);
+    if (propertyBlock_) propertyBlock_->SetFloat(UnitGraphics::Flash(), value);
 }
 
 void DamageFlash::OnTakeDamage() {

@@ -5,10 +5,13 @@
 #include "engine/core/Event.h"
 #include "engine/tween/Tween.h"
 
+namespace engine {
+class MaterialPropertyBlock;
+}
+
 namespace game {
 
 class Damageable;
-class PropertyBlockManager;
 
 class DamageFlash : public engine::Component {
 public:
@@ -25,7 +28,7 @@ private:
     void SetAlpha(float value);
 
     engine::Tween colorTween_;
-    PropertyBlockManager* propertyBlockManager_ = nullptr;
+    engine::MaterialPropertyBlock* propertyBlock_ = nullptr;  // the model's, if it has one
     Damageable* target_ = nullptr;
     float alpha_ = 0;
     engine::Subscription takeDamage_;

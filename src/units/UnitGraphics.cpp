@@ -22,7 +22,8 @@ int UnitGraphics::Opacity() {
 }
 
 void UnitGraphics::Awake() {
-    propertyBlockManager_ = GetComponent<PropertyBlockManager>();
+    if (auto* blocks = GetComponent<PropertyBlockManager>())
+        propertyBlock_ = &blocks->PropertyBlock();
     if (GameDesign::config) mergeSettings_ = GameDesign::config->mergeSettings;
     target_ = GetComponentInParent<Damageable>(true);
 }
@@ -32,14 +33,12 @@ void UnitGraphics::OnDestroy() {
 }
 
 void UnitGraphics::SetOpacity(float value) {
-    if (!propertyBlockManager_) return;
-    propertyBlockManager_->PropertyBlock().SetFloat(Opacity(), value);
+    if (propertyBlock_) propertyBlock_->SetFloat(Opacity(), value);
 }
 
 void UnitGraphics::SetFlash(float value) {
     flashAlpha_ = value;
-    if (!propertyBlockManager_) return;
-    propertyBlockManager_->PropertyBlock().SetFloat(Flash(), value);
+    if (propertyBlock_) propertyBlock_->SetFloat(Flash(), value);
 }
 
 void UnitGraphics::SetFaction(Faction faction) {

@@ -16,12 +16,12 @@
 namespace engine {
 class GameObject;
 class Material;
+class MaterialPropertyBlock;
 }  // namespace engine
 
 namespace game {
 
 class Damageable;
-class PropertyBlockManager;
 
 class UnitGraphics : public engine::Component {
 public:
@@ -53,7 +53,7 @@ private:
     void SetFlash(float value);
     void SwapMaterials();
 
-    PropertyBlockManager* propertyBlockManager_ = nullptr;
+    engine::MaterialPropertyBlock* propertyBlock_ = nullptr;  // the model's, if it has one
     MergeUpgradeSO::Settings mergeSettings_;
     Damageable* target_ = nullptr;
     engine::Tween flashTween_;

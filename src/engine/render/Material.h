@@ -3,6 +3,7 @@
 // colour by name). Materials are shared (std::shared_ptr) by every renderer that uses them;
 // per-object changes go through a MaterialPropertyBlock on the renderer instead, so objects keep
 // sharing one material and still batch together.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,26 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+namespace detail {
+// Property values by id. The first few sit inside the object (a renderer's block rarely holds more
+// than "_Flash", "_Opacity" and "_BaseColor"), so that reading or writing one touches no memory
+// of its own; more go to the heap.
+class PropertyValues {
+public:
+    void Put(int id, glm::vec4 value);
+    // The value of that id, or nullptr.
+    const glm::vec4* Find(int id) const;
+    bool empty() const { return count_ == 0; }
+    void clear();
+
+private:
+    static constexpr int kInline = 3;
+    int count_ = 0;  // all of them: the inline ones first
+    std::array<std::pair<int, glm::vec4>, kInline> first_{};
+    std::vector<std::pair<int, glm::vec4>> more_;
+};
+}  // namespace detail
 
 class Material {
 public:
@@ -48,8 +69,7 @@ public:
 private:
     const Shader* shader_;
     std::shared_ptr<Texture> mainTexture_;
-    // Few properties per material: a flat list beats a map.
-    std::vector<std::pair<int, glm::vec4>> values_;
+    detail::PropertyValues values_;
 };
 
 // Per-renderer overrides of material properties ("_Flash", "_Opacity", "_BaseColor", ...).
@@ -69,7 +89,7 @@ public:
     void Clear() { values_.clear(); }
 
 private:
-    std::vector<std::pair<int, glm::vec4>> values_;
+    detail::PropertyValues values_;
 };
 
 }  // namespace engine
