@@ -12,10 +12,17 @@
 namespace engine {
 
 namespace {
-std::vector<ParticleSystem*>& Registry() {
+// The draw list, in enable order. A system leaving it leaves a hole, so that a hit spark or a
+// dust cloud switched off costs no search and the others keep their draw order; the holes are
+// closed when the list is read, or when it would otherwise have to grow.
+struct Registry {
+    std::vector<ParticleSystem*> all;
+    bool holes = false;
+};
+Registry& TheRegistry() {
     // Never destroyed: components may leave it during static destruction at exit.
-    static auto* all = new std::vector<ParticleSystem*>();
-    return *all;
+    static auto* registry = new Registry();
+    return *registry;
 }
 
 // Effects draw their own random numbers so that particles never shift the game's seeded
@@ -29,7 +36,21 @@ float Next01(std::uint32_t& state) {
 }  // namespace
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() {
-    return Registry();
+    CloseHoles();
+    return TheRegistry().all;
+}
+
+void ParticleSystem::CloseHoles() {
+    Registry& r = TheRegistry();
+    if (!r.holes) return;
+    r.holes = false;
+    std::size_t kept = 0;
+    for (ParticleSystem* ps : r.all) {
+        if (!ps) continue;
+        ps->registrySlot_ = static_cast<int>(kept);
+        r.all[kept++] = ps;
+    }
+    r.all.resize(kept);
 }
 
 void ParticleSystem::Awake() {
@@ -49,12 +70,19 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    if (registrySlot_ >= 0) return;
+    Registry& r = TheRegistry();
+    if (r.all.size() == r.all.capacity()) CloseHoles();
+    registrySlot_ = static_cast<int>(r.all.size());
+    r.all.push_back(this);
 }
 
 void ParticleSystem::OnDisable() {
-    std::erase(Registry(), this);
+    if (registrySlot_ < 0) return;
+    Registry& r = TheRegistry();
+    r.all[static_cast<std::size_t>(registrySlot_)] = nullptr;
+    r.holes = true;
+    registrySlot_ = -1;
 }
 
 void ParticleSystem::Play() {

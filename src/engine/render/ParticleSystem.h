@@ -75,6 +75,7 @@ public:
     static const std::vector<ParticleSystem*>& All();
 
 private:
+    static void CloseHoles();
     void Emit(int count);
     std::vector<Particle> particles_;
     bool playing_ = false;
@@ -82,6 +83,7 @@ private:
     float emitDebt_ = 0;
     std::size_t nextBurst_ = 0;
     std::uint32_t rng_ = 0x9E3779B9u;
+    int registrySlot_ = -1;  // in the draw list, or none
 };
 
 }  // namespace engine

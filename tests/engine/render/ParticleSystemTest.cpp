@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/EngineTest.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace {
@@ -76,6 +79,39 @@ TEST_F(ParticleSystemTest, LocalParticlesTravelWithTheObjectWorldOnesStay) {
         const glm::vec3 p = ps.WorldPositionOf(ps.particles().at(0));
         EXPECT_FLOAT_EQ(p.x, space == ParticleSystem::SimulationSpace::Local ? 5.0f : 0.0f);
     }
+}
+
+// The draw list keeps the order systems were switched on in, however many leave it in between
+// (each leaving costs no search), and a destroyed system is gone from it.
+TEST_F(ParticleSystemTest, TheDrawListKeepsTheOrderSystemsWereSwitchedOnIn) {
+    std::vector<GameObject*> effects;
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 5; ++i) {
+        effects.push_back(GameObject::Create("Effect"));
+        systems.push_back(&effects.back()->AddComponent<ParticleSystem>());
+    }
+    const auto drawn = [] {
+        std::vector<ParticleSystem*> out(ParticleSystem::All().begin(),
+                                         ParticleSystem::All().end());
+        return out;
+    };
+    ASSERT_EQ(drawn(), systems);
+    effects[1]->SetActive(false);
+    effects[3]->SetActive(false);
+    effects[1]->SetActive(true);
+    EXPECT_EQ(drawn(),
+              (std::vector<ParticleSystem*>{systems[0], systems[2], systems[4], systems[1]}));
+    systems[0]->SetEnabled(false);
+    engine::Destroy(effects[2]);
+    FrameLoop::StepFixed();
+    effects[3]->SetActive(true);
+    EXPECT_EQ(drawn(), (std::vector<ParticleSystem*>{systems[4], systems[1], systems[3]}));
+    // A spark switched off and on again and again, with nothing drawn in between.
+    for (int k = 0; k < 100; ++k) {
+        effects[4]->SetActive(false);
+        effects[4]->SetActive(true);
+    }
+    EXPECT_EQ(drawn(), (std::vector<ParticleSystem*>{systems[1], systems[3], systems[4]}));
 }
 
 }  // namespace
