@@ -60,6 +60,13 @@ constexpr float kMinLength = 1.0f / 600.0f;
 // Passes per step beyond which events are not repeated (a step of minutes on a short loop).
 constexpr int kMaxPassesPerStep = 64;
 
+// Asks for the bytes ahead of their use (a hint: what the code does stays the same).
+void Fetch(const void* p, std::size_t bytes) {
+    constexpr std::size_t kLine = 64;
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(c + at);
+}
+
 float Ease(float t, Interpolation interpolation) {
     return interpolation == Interpolation::Smooth ? t * t * (3 - 2 * t) : t;
 }
@@ -140,14 +147,16 @@ void Animator::OnDisable() {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
-    pose_.clear();  // nothing written by a state: every offset comes off
+    for (Slot& slot : slots_) slot.pose = {};  // nothing written by a state: every offset comes off
     RemoveOffsets();
     offsets_.clear();
     overlay_ = -1;
     controller_ = std::move(controller);
     parameters_.clear();
     parameterIds_.clear();
+    blendParameters_.clear();
     bindings_.clear();
+    slots_.clear();
     clipTracks_.clear();
     trackBindings_.clear();
     current_ = {};
@@ -158,6 +167,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         parameters_.push_back(p.defaultValue);
         parameterIds_.push_back(StringToHash(p.name));
     }
+    for (const AnimatorState& s : controller_->states)
+        blendParameters_.push_back(s.blend.empty() ? -1
+                                                   : FindParameter(StringToHash(s.blendParameter)));
     const auto addClip = [this](const std::shared_ptr<const AnimationClip>& clip) {
         if (!clip) return;
         for (const ClipTracks& known : clipTracks_)
@@ -292,7 +304,7 @@ int Animator::Motion(int state, const AnimationClip* (&clips)[2], float (&weight
         weights[0] = 1;
         return 1;
     }
-    const int param = FindParameter(StringToHash(s.blendParameter));
+    const int param = blendParameters_[static_cast<std::size_t>(state)];
     const float v = param >= 0 ? parameters_[param] : 0.0f;
     const auto& b = s.blend;
     if (!(v > b.front().threshold) || b.size() == 1) {
@@ -368,6 +380,9 @@ void Animator::Advance(float dt) {
     const float step = dt * speed_;
     pending_.clear();
     CheckLiveness();
+    // An army's transforms outgrow the cache: the ones the pose is written to are asked for now
+    // and arrive while the clips are sampled.
+    FetchTargets();
     if (fading_) {
         AdvancePlayback(previous_, step);
         fadeTime_ += step;
@@ -397,54 +412,69 @@ int Animator::Bind(const std::string& path) {
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         Binding& b = bindings_[i];
         if (b.path != path) continue;
+        Slot& slot = slots_[i];
         if (!b.object) {  // destroyed since: look again
-            b.target = path.empty() ? &transform() : transform().Find(path);
-            b.object = b.target ? &b.target->gameObject() : nullptr;
+            slot.target = path.empty() ? &transform() : transform().Find(path);
+            b.object = slot.target ? &slot.target->gameObject() : nullptr;
             if (i < offsets_.size()) offsets_[i] = {};
         }
-        b.live = static_cast<bool>(b.object);
-        return b.target ? static_cast<int>(i) : -1;
+        slot.live = static_cast<bool>(b.object);
+        return slot.target ? static_cast<int>(i) : -1;
     }
     Transform* target = path.empty() ? &transform() : transform().Find(path);
-    Binding& b =
-        bindings_.emplace_back(Binding{path, target, target ? &target->gameObject() : nullptr});
-    b.live = static_cast<bool>(b.object);
+    Binding& b = bindings_.emplace_back(Binding{path, target ? &target->gameObject() : nullptr});
+    Slot& slot = slots_.emplace_back();
+    slot.target = target;
+    slot.live = static_cast<bool>(b.object);
     if (target) {
         b.restPosition = target->LocalPosition();
         b.restRotation = target->LocalRotation();
         b.restScale = target->LocalScale();
     }
+    // Sized with the bindings, so an overlay over what the states move allocates nothing.
+    if (!controller_->overlays.empty()) offsets_.resize(bindings_.size());
     return target ? static_cast<int>(bindings_.size() - 1) : -1;
+}
+
+void Animator::FetchTargets() const {
+    for (const Slot& slot : slots_)
+        if (slot.target) Fetch(slot.target, sizeof(Transform));
 }
 
 void Animator::CheckLiveness() {
     if (livenessSeen_ == Object::LivenessChanges()) return;
     livenessSeen_ = Object::LivenessChanges();
-    for (Binding& b : bindings_) b.live = static_cast<bool>(b.object);
+    for (std::size_t i = 0; i < bindings_.size(); ++i)
+        slots_[i].live = static_cast<bool>(bindings_[i].object);
 }
 
-int Animator::BindTrack(const AnimationClip& clip, std::size_t track) {
-    for (const ClipTracks& known : clipTracks_) {
-        if (known.clip != &clip) continue;
-        int& binding = trackBindings_[known.first + track];
-        if (binding < 0 || !bindings_[static_cast<std::size_t>(binding)].live)
-            binding = Bind(clip.tracks[track].path);
-        return binding;
-    }
-    return Bind(clip.tracks[track].path);
+std::size_t Animator::TracksOf(const AnimationClip& clip) const {
+    for (const ClipTracks& known : clipTracks_)
+        if (known.clip == &clip) return known.first;
+    return kNoTracks;
+}
+
+int Animator::BindTrack(const AnimationClip& clip, std::size_t tracks, std::size_t track) {
+    if (tracks == kNoTracks) return Bind(clip.tracks[track].path);
+    int& binding = trackBindings_[tracks + track];
+    if (binding < 0 || !slots_[static_cast<std::size_t>(binding)].live)
+        binding = Bind(clip.tracks[track].path);
+    return binding;
 }
 
 void Animator::RestPose(std::string_view state) {
-    for (Binding& b : bindings_) {
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        Binding& b = bindings_[i];
+        Slot& slot = slots_[i];
         if (!b.object) {  // destroyed since, or no longer known: look again
-            b.target = b.path.empty() ? &transform() : transform().Find(b.path);
-            b.object = b.target ? &b.target->gameObject() : nullptr;
-            b.live = static_cast<bool>(b.object);
+            slot.target = b.path.empty() ? &transform() : transform().Find(b.path);
+            b.object = slot.target ? &slot.target->gameObject() : nullptr;
+            slot.live = static_cast<bool>(b.object);
         }
-        if (!b.target) continue;
-        b.target->SetLocalPosition(b.restPosition);
-        b.target->SetLocalRotation(b.restRotation);
-        b.target->SetLocalScale(b.restScale);
+        if (!slot.target) continue;
+        slot.target->SetLocalPosition(b.restPosition);
+        slot.target->SetLocalRotation(b.restRotation);
+        slot.target->SetLocalScale(b.restScale);
     }
     for (Offset& o : offsets_) o = {};
     offsetsApplied_ = false;
@@ -464,16 +494,12 @@ void Animator::AddPose(const Playback& p, float weight) {
         const float phase =
             clip.loop ? normalized - std::floor(normalized) : std::clamp(normalized, 0.0f, 1.0f);
         const float time = phase * clip.length;
+        const std::size_t tracks = TracksOf(clip);
         for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
             const TransformTrack& track = clip.tracks[k];
-            const int b = BindTrack(clip, k);
+            const int b = BindTrack(clip, tracks, k);
             if (b < 0) continue;
-            if (pose_.size() < bindings_.size()) {
-                pose_.resize(bindings_.size());
-                // Sized with the pose, so an overlay over what the states move allocates nothing.
-                if (!controller_->overlays.empty()) offsets_.resize(bindings_.size());
-            }
-            Accumulator& acc = pose_[b];
+            Accumulator& acc = slots_[static_cast<std::size_t>(b)].pose;
             glm::vec3 v;
             glm::quat q;
             if (SampleVector(track.position, time, track.interpolation, v)) {
@@ -494,13 +520,13 @@ void Animator::AddPose(const Playback& p, float weight) {
 }
 
 void Animator::ApplyPose() {
-    for (Accumulator& a : pose_) a = {};
+    for (Slot& slot : slots_) slot.pose = {};
     const float w = TransitionWeight();
     if (fading_) AddPose(previous_, 1 - w);
     AddPose(current_, w);
-    for (std::size_t i = 0; i < pose_.size() && i < bindings_.size(); ++i) {
-        const Accumulator& a = pose_[i];
-        Transform* t = bindings_[i].live ? bindings_[i].target : nullptr;
+    for (const Slot& slot : slots_) {
+        const Accumulator& a = slot.pose;
+        Transform* t = slot.live ? slot.target : nullptr;
         if (!t) continue;
         if (a.positionWeight > 0) t->SetLocalPosition(a.position / a.positionWeight);
         if (a.rotationWeight > 0 && glm::length(a.rotation) > 1e-6f)
@@ -512,11 +538,13 @@ void Animator::ApplyPose() {
 void Animator::RemoveOffsets() {
     if (!offsetsApplied_) return;
     offsetsApplied_ = false;
-    for (std::size_t i = 0; i < offsets_.size() && i < bindings_.size(); ++i) {
+    CheckLiveness();
+    for (std::size_t i = 0; i < offsets_.size() && i < slots_.size(); ++i) {
         Offset& o = offsets_[i];
-        Transform* t = bindings_[i].object ? bindings_[i].target : nullptr;
-        const bool wrotePosition = i < pose_.size() && pose_[i].positionWeight > 0;
-        const bool wroteRotation = i < pose_.size() && pose_[i].rotationWeight > 0;
+        const Slot& slot = slots_[i];
+        Transform* t = slot.live ? slot.target : nullptr;
+        const bool wrotePosition = slot.pose.positionWeight > 0;
+        const bool wroteRotation = slot.pose.rotationWeight > 0;
         if (t && !wrotePosition && o.position != glm::vec3(0))
             t->SetLocalPosition(t->LocalPosition() - o.position);
         if (t && !wroteRotation && o.rotation != glm::quat(1, 0, 0, 0))
@@ -531,12 +559,12 @@ void Animator::ApplyOverlay() {
     const AnimationClip& clip = *controller_->overlays[overlay_].clip;
     const float length = std::max(clip.length, kMinLength);
     const float time = std::min(overlayTime_, length);
+    const std::size_t tracks = TracksOf(clip);
     for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
         const TransformTrack& track = clip.tracks[k];
-        const int b = BindTrack(clip, k);
+        const int b = BindTrack(clip, tracks, k);
         if (b < 0) continue;
-        if (offsets_.size() < bindings_.size()) offsets_.resize(bindings_.size());
-        Transform& t = *bindings_[b].target;
+        Transform& t = *slots_[static_cast<std::size_t>(b)].target;
         Offset& o = offsets_[b];
         glm::vec3 v;
         glm::quat q;

@@ -87,11 +87,10 @@ private:
         float time = 0;     // seconds into the state's motion (state speed applied)
         bool fresh = true;  // not advanced yet: an event at time 0 is still to fire
     };
+    // How an animated transform is found again, and where it stood.
     struct Binding {
         std::string path;
-        Transform* target = nullptr;
         Ref<GameObject> object;  // the target's owner, to notice its destruction
-        bool live = false;       // object read as one when last looked at (see CheckLiveness)
         // The target's local pose when first bound, before this animator wrote it.
         glm::vec3 restPosition{0};
         glm::quat restRotation{1, 0, 0, 0};
@@ -102,6 +101,13 @@ private:
         glm::quat rotation{0, 0, 0, 0};
         glm::vec3 scale{0};
         float positionWeight = 0, rotationWeight = 0, scaleWeight = 0;
+    };
+    // What a frame reads and writes of a binding, kept apart from the rest so that a frame's
+    // pass over the bindings reads one short run of memory.
+    struct Slot {
+        Transform* target = nullptr;
+        bool live = false;  // object read as one when last looked at (see CheckLiveness)
+        Accumulator pose;   // this frame's blend of what the states write
     };
     // What an overlay added to a transform when it last wrote it.
     struct Offset {
@@ -126,16 +132,23 @@ private:
     int FindState(std::string_view name) const;
     int FindParameter(int id) const;
     int Bind(const std::string& path);
+    // Where the clip's tracks keep their bindings in trackBindings_ (kNoTracks: not a clip of the
+    // controller).
+    std::size_t TracksOf(const AnimationClip& clip) const;
+    static constexpr std::size_t kNoTracks = ~std::size_t{0};
     // The binding of a clip's track, looked up by path only until it is found (and again once its
     // object is destroyed): the tracks of every clip of the controller keep their binding.
-    int BindTrack(const AnimationClip& clip, std::size_t track);
+    int BindTrack(const AnimationClip& clip, std::size_t tracks, std::size_t track);
     // Looks at every binding's object again when any object was destroyed, hidden or shown since
     // the last look; a frame with none reads no binding's object.
     void CheckLiveness();
+    // Asks for the transforms the pose is written to, ahead of the write.
+    void FetchTargets() const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> parameters_;
     std::vector<int> parameterIds_;
+    std::vector<int> blendParameters_;  // by state: the parameter its blend reads, or -1
     std::vector<int> warnedIds_;
     Playback current_;
     Playback previous_;  // the state fading out during a cross-fade
@@ -145,6 +158,7 @@ private:
     float speed_ = 1;
     bool registered_ = false;
     std::vector<Binding> bindings_;
+    std::vector<Slot> slots_;  // by binding
     struct ClipTracks {
         const AnimationClip* clip;
         std::size_t first;  // its tracks' bindings start here in trackBindings_
@@ -152,12 +166,11 @@ private:
     std::vector<ClipTracks> clipTracks_;  // every clip of the controller
     std::vector<int> trackBindings_;      // by clip track: binding, or -1 while not found
     std::uint64_t livenessSeen_ = 0;      // Object::LivenessChanges() at the last look
-    std::vector<Accumulator> pose_;
     std::vector<PendingEvent> pending_;
     int overlay_ = -1;  // the overlay playing, or none
     float overlayTime_ = 0;
     bool offsetsApplied_ = false;
-    std::vector<Offset> offsets_;  // by binding
+    std::vector<Offset> offsets_;  // by binding, when the controller has overlays
 };
 
 }  // namespace engine
