@@ -51,6 +51,18 @@ Tween TweenManager::MakeTransform(Property property, Transform& transform, glm::
     return t;
 }
 
+namespace {
+// An army's tweens outgrow the cache: the part of a record a step reads is asked for a few
+// records ahead of its step (a hint: what the step does stays the same).
+constexpr std::size_t kFetchAhead = 4;
+void FetchStep(const Record& r) {
+    constexpr std::ptrdiff_t kLine = 64;
+    const char* first = reinterpret_cast<const char*>(&r);
+    const char* end = reinterpret_cast<const char*>(&r.onComplete);
+    for (const char* at = first; at < end; at += kLine) __builtin_prefetch(at);
+}
+}  // namespace
+
 bool TweenManager::GuardLost(Record& r) {
     if (!r.guarded) return false;
     // Read only after an object was destroyed, hidden or shown: most frames have none, and the
@@ -183,6 +195,7 @@ void TweenManager::Update() {
     const float unscaled = Time::UnscaledDeltaTime();
     const std::size_t n = active_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kFetchAhead < n) FetchStep(records[active_[i + kFetchAhead]]);
         const std::uint32_t index = active_[i];
         Record& r = records[index];
         if (!r.alive || GuardLost(r)) continue;

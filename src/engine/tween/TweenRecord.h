@@ -63,6 +63,8 @@ struct Element {
 };
 
 struct Record {
+    // What every step of a playing tween reads comes first, so that a step touches a few
+    // neighbouring cache lines of the record rather than most of it.
     std::uint32_t generation = 1;
     bool used = false;
     bool alive = false;
@@ -80,21 +82,25 @@ struct Record {
     float delay = 0;
     float duration = 0;
     double elapsed = 0;
+    // Object::LivenessChanges() when the guard last read as an object: until that count moves,
+    // it still does.
+    std::uint64_t guardSeen = ~std::uint64_t{0};
+    Transform* transform = nullptr;
+    glm::vec4 from{0};
+    glm::vec4 to{0};
+    AnyAccessor accessor;
+    std::function<void()> onUpdate;
+    std::function<void()> onComplete;
+    glm::quat rotationFrom{1, 0, 0, 0};
+    glm::quat rotationTo{1, 0, 0, 0};
+
     std::int64_t pass = 0;  // sequences: the loop being played
     std::uint32_t parent = kNone;
-    Transform* transform = nullptr;
     const void* target = nullptr;  // set through TweenPool::SetTarget only
     // The neighbours in the chain of records with the same target.
     std::uint32_t nextOfTarget = kNone;
     std::uint32_t previousOfTarget = kNone;
     Ref<Object> guard;
-    // Object::LivenessChanges() when the guard last read as an object: until that count moves,
-    // it still does.
-    std::uint64_t guardSeen = ~std::uint64_t{0};
-    glm::vec4 from{0};
-    glm::vec4 to{0};
-    glm::quat rotationFrom{1, 0, 0, 0};
-    glm::quat rotationTo{1, 0, 0, 0};
     // Shake settings; the swing points are drawn when the shake starts.
     glm::vec3 strength{0};
     int vibrato = 10;
@@ -102,9 +108,6 @@ struct Record {
     bool fadeOut = true;
     ShakeRandomness shakeMode = ShakeRandomness::Full;
     std::vector<glm::vec3> swings;
-    AnyAccessor accessor;
-    std::function<void()> onComplete;
-    std::function<void()> onUpdate;
     // Sequences.
     std::vector<Element> elements;
     double sequenceLength = 0;
