@@ -11,6 +11,15 @@
 
 namespace engine {
 
+namespace {
+// Asks for the bytes ahead of their use (a hint: what the code does stays the same).
+void Fetch(const void* p, std::size_t bytes) {
+    constexpr std::size_t kLine = 64;
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(c + at);
+}
+}  // namespace
+
 // Advances every enabled animator once per frame in the Animation phase.
 class AnimationSystem {
 public:
@@ -41,8 +50,14 @@ private:
         stepping_ = true;
         // Animators enabled by an event handler start next frame.
         const std::size_t count = animators_.size();
-        for (std::size_t i = 0; i < count; ++i)
+        // An army's animators and what they point to lie all over the heap and outgrow the
+        // cache: while one plays, the objects of the next ones and then their tables are
+        // asked for.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 4 < count) Fetch(animators_[i + 4], sizeof(Animator));
+            if (i + 2 < count && animators_[i + 2]) animators_[i + 2]->FetchTables();
             if (Animator* a = animators_[i]) a->Advance(dt);
+        }
         stepping_ = false;
         if (holes_) std::erase(animators_, nullptr);
         holes_ = false;
@@ -59,13 +74,6 @@ namespace {
 constexpr float kMinLength = 1.0f / 600.0f;
 // Passes per step beyond which events are not repeated (a step of minutes on a short loop).
 constexpr int kMaxPassesPerStep = 64;
-
-// Asks for the bytes ahead of their use (a hint: what the code does stays the same).
-void Fetch(const void* p, std::size_t bytes) {
-    constexpr std::size_t kLine = 64;
-    const char* c = static_cast<const char*>(p);
-    for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(c + at);
-}
 
 float Ease(float t, Interpolation interpolation) {
     return interpolation == Interpolation::Smooth ? t * t * (3 - 2 * t) : t;
@@ -434,6 +442,12 @@ int Animator::Bind(const std::string& path) {
     // Sized with the bindings, so an overlay over what the states move allocates nothing.
     if (!controller_->overlays.empty()) offsets_.resize(bindings_.size());
     return target ? static_cast<int>(bindings_.size() - 1) : -1;
+}
+
+void Animator::FetchTables() const {
+    Fetch(slots_.data(), slots_.size() * sizeof(Slot));
+    Fetch(trackBindings_.data(), trackBindings_.size() * sizeof(int));
+    Fetch(clipTracks_.data(), clipTracks_.size() * sizeof(ClipTracks));
 }
 
 void Animator::FetchTargets() const {
