@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +26,9 @@ constexpr float kMaxReachInCells = 2;
 // scene gets coarser cells.
 constexpr double kCellsPerCollider = 4;
 constexpr double kMinCells = 4096;
+// Layers with colliders that the grid makes room for at once (a fight has its two sides and the
+// volumes on the default layer).
+constexpr std::size_t kBandRoom = 4;
 
 bool Finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -53,6 +57,8 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
+    bands_.reserve(kLayerKeys);  // never grows in play
+    std::fill(std::begin(bandOf_), std::end(bandOf_), -1);
     physicsPhase_ = FrameLoop::AddSystem(FramePhase::Physics, [this] { StepTriggers(); });
     reset_ = FrameLoop::OnReset().Subscribe([this] { Clear(); });
 }
@@ -78,6 +84,8 @@ void PhysicsWorld::Clear() {
     firstAsHigher_.clear();
     ending_.clear();
     live_ = 0;
+    bands_.clear();
+    std::fill(std::begin(bandOf_), std::end(bandOf_), -1);
     cellStart_.clear();
     entries_.clear();
     offGrid_.clear();
@@ -256,7 +264,7 @@ void PhysicsWorld::Recapture(std::uint32_t slot) {
     const int was = cell_[slot];
     if (was == kMoved) return;  // a mover until the next rebuild
     const int cell = CellFor(b);
-    if (cell == was && (cell < 0 || b.reach <= margin_)) {
+    if (cell == was && (cell < 0 || b.reach <= bands_[BandOf(b.layerBit)].margin)) {
         if (cell >= 0) {
             Entry& e = entries_[entryOf_[slot]];  // only the sphere moves within its cell
             e.centre = b.centre;
@@ -265,7 +273,7 @@ void PhysicsWorld::Recapture(std::uint32_t slot) {
         }
         return;
     }
-    // Out of its cell (or reaching past the margin): off the grid until the next rebuild.
+    // Out of its cell (or reaching past its band's margin): off the grid until the next rebuild.
     if (was == kOffGrid) {
         rebuild_ = true;
         return;
@@ -281,9 +289,10 @@ void PhysicsWorld::Rebuild() {
     movers_.clear();
     moverChecks_ = 0;
     entries_.clear();
+    bands_.clear();
+    std::fill(std::begin(bandOf_), std::end(bandOf_), -1);
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     std::size_t count = 0;
-    float margin = 0;
     gridWidth_ = gridDepth_ = 1;  // so that CellFor sorts bodies into the kinds below
     gridCell_ = cellSize_;
     gridInverse_ = 1 / gridCell_;
@@ -299,10 +308,15 @@ void PhysicsWorld::Rebuild() {
         }
         lo = glm::min(lo, glm::vec2(b.centre.x, b.centre.z));
         hi = glm::max(hi, glm::vec2(b.centre.x, b.centre.z));
-        margin = std::max(margin, b.reach);
+        std::int8_t& band = bandOf_[LayerKey(b.layerBit)];
+        if (band < 0) {
+            band = static_cast<std::int8_t>(bands_.size());
+            bands_.push_back({b.layerBit, 0});
+        }
+        bands_[static_cast<std::size_t>(band)].margin =
+            std::max(bands_[static_cast<std::size_t>(band)].margin, b.reach);
         ++count;
     }
-    margin_ = margin;
     if (count == 0) {
         gridWidth_ = gridDepth_ = 0;
         cellStart_.assign(1, 0);
@@ -322,36 +336,48 @@ void PhysicsWorld::Rebuild() {
         gridInverse_ = 1 / gridCell_;
     }
     const std::size_t cells = static_cast<std::size_t>(gridWidth_) * gridDepth_;
-    // Room for any grid of this many bodies (w * d <= cap, plus the spare row and column), so a
-    // fight spreading out does not grow it while the count stays.
-    cellStart_.reserve(static_cast<std::size_t>(3 * cap) + 2);
-    cellStart_.assign(cells + 1, 0);
+    const std::size_t total = cells * bands_.size();
+    const auto index = [&](std::uint32_t slot) {
+        return static_cast<std::size_t>(BandOf(bodies_[slot].layerBit)) * cells +
+               static_cast<std::size_t>(cell_[slot]);
+    };
+    // Room for any grid of this many bodies (w * d <= cap, plus the spare row and column) on a
+    // few layers, so neither a fight spreading out nor the first volumes of another layer grow
+    // it while the count stays.
+    cellStart_.reserve(static_cast<std::size_t>(3 * cap) * std::max(bands_.size(), kBandRoom) + 2);
+    cellStart_.assign(total + 1, 0);
     for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
         if (!colliders_[slot] || cell_[slot] < 0) continue;
         cell_[slot] = CellFor(bodies_[slot]);
-        ++cellStart_[static_cast<std::size_t>(cell_[slot]) + 1];
+        ++cellStart_[index(slot) + 1];
     }
-    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    for (std::size_t c = 0; c < total; ++c) cellStart_[c + 1] += cellStart_[c];
     entries_.resize(count);
     // Fill each cell from its start; cellStart_ is restored by the shift below.
     for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
         if (!colliders_[slot] || cell_[slot] < 0) continue;
-        const std::uint32_t at = cellStart_[static_cast<std::size_t>(cell_[slot])]++;
+        const std::uint32_t at = cellStart_[index(slot)]++;
         entries_[at] = EntryOf(slot);
         entryOf_[slot] = at;
     }
-    for (std::size_t c = cells; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
+    for (std::size_t c = total; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
     cellStart_[0] = 0;
+}
+
+int PhysicsWorld::LayerKey(std::uint32_t layerBit) {
+    return layerBit ? std::countr_zero(layerBit) : kLayerKeys - 1;
 }
 
 void PhysicsWorld::Sync(bool force) {
     if (GameObject::LayerChangeCount() != syncedLayers_) {
         syncedLayers_ = GameObject::LayerChangeCount();
+        // A collider changing layers changes bands: the grid is sorted again.
         for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot) {
             if (!colliders_[slot]) continue;
-            bodies_[slot].layerBit = LayerBit(colliders_[slot]->gameObject().Layer());
-            if (!rebuild_ && cell_[slot] >= 0)
-                entries_[entryOf_[slot]].layerBit = bodies_[slot].layerBit;
+            const std::uint32_t bit = LayerBit(colliders_[slot]->gameObject().Layer());
+            if (bit == bodies_[slot].layerBit) continue;
+            bodies_[slot].layerBit = bit;
+            rebuild_ = true;
         }
     }
     if (force)
@@ -369,21 +395,25 @@ void PhysicsWorld::Sync(bool force) {
 }
 
 template <class F>
-void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, F&& f) {
+void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers, F&& f) {
     // Movers cost every search a look; once that has added up to a pass over the grid, sorting
     // them back in is the cheaper way.
     if (!movers_.empty()) {
         moverChecks_ += movers_.size();
         if (moverChecks_ > entries_.size() + 64) Rebuild();
     }
-    if (gridWidth_ > 0) {
-        const float mx = margin_ + BoundsSlack(std::max(std::abs(lo.x), std::abs(hi.x)));
-        const float mz = margin_ + BoundsSlack(std::max(std::abs(lo.y), std::abs(hi.y)));
+    const std::size_t cells = static_cast<std::size_t>(gridWidth_) * gridDepth_;
+    const float slackX = BoundsSlack(std::max(std::abs(lo.x), std::abs(hi.x)));
+    const float slackZ = BoundsSlack(std::max(std::abs(lo.y), std::abs(hi.y)));
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        const Band& band = bands_[b];
+        if (layers != kEveryLayer && !(band.layerBit & layers)) continue;
+        const float mx = band.margin + slackX, mz = band.margin + slackZ;
         const int x0 = std::max(Column(lo.x - mx), 0),
                   x1 = std::min(Column(hi.x + mx), gridWidth_ - 1);
         const int z0 = std::max(Row(lo.y - mz), 0), z1 = std::min(Row(hi.y + mz), gridDepth_ - 1);
         for (int z = z0; z <= z1 && x0 <= x1; ++z) {
-            const std::size_t row = static_cast<std::size_t>(z) * gridWidth_;
+            const std::size_t row = b * cells + static_cast<std::size_t>(z) * gridWidth_;
             const std::uint32_t end = cellStart_[row + x1 + 1];
             for (std::uint32_t e = cellStart_[row + x0]; e < end; ++e)
                 if (entries_[e].slot != kDeadEntry) f(entries_[e]);
@@ -400,7 +430,7 @@ int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::span<Collid
     hits_.clear();
     const std::uint32_t bits = mask.bits;
     ForEachNear({centre.x - radius, centre.z - radius}, {centre.x + radius, centre.z + radius},
-                [&](const Entry& e) {
+                bits, [&](const Entry& e) {
                     if (!(e.layerBit & bits)) return;
                     // Exact for a sphere; for other shapes its bounding sphere, then the shape.
                     if (!SpheresTouch(e.centre, e.reach, centre, radius)) return;
@@ -456,7 +486,7 @@ void PhysicsWorld::FindNewPairs() {
         // Another collider's enlarged bounds lie within loose of its bounds, so its bounding
         // sphere is within loose of any enlarged bounds it overlaps.
         ForEachNear({fat.min.x - loose, fat.min.z - loose}, {fat.max.x + loose, fat.max.z + loose},
-                    [&](const Entry& e) {
+                    kEveryLayer, [&](const Entry& e) {
                         const std::uint32_t o = e.slot;
                         if (o == slot) return;
                         const Body& other = bodies_[o];

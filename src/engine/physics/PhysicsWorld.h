@@ -8,10 +8,12 @@
 // registered; freed slots are reused.
 //
 // The grid is a dense window of square cells on the ground plane (x, z), each collider entered
-// once, in the cell of its bounding sphere's centre, with the largest reach of any entered
-// collider as the margin every search widens by; colliders reaching further than two cells wait
-// on a short list that every search checks. Entries are stored cell by cell (a counting sort),
-// so one row of a search's cells is one contiguous run. A sync re-reads only the colliders whose
+// once, in the cell of its bounding sphere's centre; colliders reaching further than two cells
+// wait on a short list that every search checks. Each layer's colliders are entered apart (a
+// band of the grid), with the largest reach among them as the margin a search of that band
+// widens by: a query for one layer neither walks past the others' colliders nor widens by their
+// reach. Entries are stored band by band, cell by cell (a counting sort), so one row of a
+// search's cells in a band is one contiguous run. A sync re-reads only the colliders whose
 // transform or shape changed (their transforms tell them). One that stays in its cell is updated
 // where it is; one that leaves it becomes a mover, looked at by every search, until the movers
 // have cost the searches about a pass over the grid and the grid is sorted again.
@@ -121,9 +123,11 @@ private:
     int Row(float z) const;
     void Rebuild();
     // Calls f(entry) for every collider whose bounding sphere may reach the ground rectangle
-    // [lo, hi] (x, z), the far-reaching ones included.
+    // [lo, hi] (x, z), the far-reaching ones included, among those on the layers of `layers`
+    // (kEveryLayer: all, the colliders on no layer a mask can name too). Others may come too.
     template <class F>
-    void ForEachNear(glm::vec2 lo, glm::vec2 hi, F&& f);
+    void ForEachNear(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers, F&& f);
+    static constexpr std::uint32_t kEveryLayer = ~0u;
     void FindNewPairs();
     void Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key,
                   std::uint32_t index);
@@ -154,14 +158,24 @@ private:
     std::vector<std::uint32_t> escapedList_;
     int live_ = 0;
 
-    // The grid: cells of edge gridCell_ from gridOrigin_, gridWidth_ x gridDepth_ of them;
-    // entries_[cellStart_[c] .. cellStart_[c + 1]) are cell c's.
+    // The grid: cells of edge gridCell_ from gridOrigin_, gridWidth_ x gridDepth_ of them, once
+    // per band; entries_[cellStart_[i] .. cellStart_[i + 1]) are cell c's of band b, i = b *
+    // cells + c.
     float cellSize_ = 1.5f;
     float gridCell_ = 1.5f;
     float gridInverse_ = 1 / 1.5f;
     glm::vec2 gridOrigin_{0};
     int gridWidth_ = 0, gridDepth_ = 0;
-    float margin_ = 0;  // largest reach among the entries
+    struct Band {
+        std::uint32_t layerBit;  // 0: colliders on no layer a mask can name
+        float margin;            // largest reach among its entries
+    };
+    // A layer bit's band: index by LayerKey into bandOf_, -1 for none.
+    static constexpr int kLayerKeys = 33;
+    static int LayerKey(std::uint32_t layerBit);
+    int BandOf(std::uint32_t layerBit) const { return bandOf_[LayerKey(layerBit)]; }
+    std::vector<Band> bands_;
+    std::int8_t bandOf_[kLayerKeys];
     std::vector<std::uint32_t> cellStart_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> offGrid_;

@@ -95,6 +95,7 @@ protected:
             c = &go->AddComponent<CapsuleCollider>(Random::Range(0.2f, 0.6f), 2.0f);
         }
         c->SetIsTrigger(trigger);
+        go->SetLayer(kind >= 2 ? kLayers[Random::Range(0, 2)] : kLayers[Random::Range(1, 4)]);
         go->AddComponent<ContactLog>();
         all.push_back(c);
         return *c;
@@ -116,26 +117,31 @@ protected:
     }
 
     // The query against every collider's own check, in full and cut to the nearest 16.
-    void CheckQuery(glm::vec3 centre, float radius) const {
+    void CheckQuery(glm::vec3 centre, float radius, LayerMask mask) const {
         std::vector<std::pair<float, const Collider*>> expected;
         for (const Collider* c : all)
-            if (c->OverlapsSphere(centre, radius))
+            if (mask.Contains(c->gameObject().Layer()) && c->OverlapsSphere(centre, radius))
                 expected.emplace_back(DistanceToShape(PhysicsWorld::Get().ShapeOf(*c), centre), c);
         std::sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) {
             return x.first != y.first ? x.first < y.first : x.second->Id() < y.second->Id();
         });
         std::array<Collider*, 512> buffer{};
-        const int n = Physics::OverlapSphereNonAlloc(centre, radius, buffer);
+        const int n = Physics::OverlapSphereNonAlloc(centre, radius, buffer, mask);
         ASSERT_EQ(static_cast<std::size_t>(n), expected.size())
             << "query at " << centre.x << "," << centre.z << " r " << radius;
         for (int i = 0; i < n; ++i) ASSERT_EQ(buffer[i], expected[i].second) << i;
         std::array<Collider*, 16> nearest{};
-        const int m = Physics::OverlapSphereNonAlloc(centre, radius, nearest);
+        const int m = Physics::OverlapSphereNonAlloc(centre, radius, nearest, mask);
         ASSERT_EQ(m, std::min(n, 16));
         for (int i = 0; i < m; ++i) ASSERT_EQ(nearest[i], expected[i].second) << i;
     }
 
     static constexpr float kOrigin = -40;
+    // Each layer's colliders are searched apart, with their own reach: the long boxes and
+    // capsules mostly on one, spheres on others, a few on a layer no mask names.
+    static constexpr std::array<int, 4> kLayers{0, 6, 7, 40};
+    static constexpr std::array<std::uint32_t, 4> kMasks{0xFFFFFFFFu, 1u << 6, 1u << 7 | 1u,
+                                                         1u << 7};
     std::vector<Collider*> all;
 };
 
@@ -173,7 +179,7 @@ TEST_F(AgreementTest, GridAndContactsMatchLookingAtEverythingOneFloatStepFromEac
             for (int q = 0; q < 40; ++q) {
                 const float radius = std::array<float, 4>{
                     0, 0.5f, 3, Random::Range(0.0f, 6.0f)}[Random::Range(0, 4)];
-                CheckQuery(Place(cell, radius), radius);
+                CheckQuery(Place(cell, radius), radius, {kMasks[Random::Range(0, 4)]});
             }
             // Each sphere's own sphere as a query finds what its contacts touch.
             for (const Collider* c : all) {
@@ -186,6 +192,14 @@ TEST_F(AgreementTest, GridAndContactsMatchLookingAtEverythingOneFloatStepFromEac
                                      std::max(c->Id(), other->Id())};
                     ASSERT_EQ(other->OverlapsSphere(at, r), touching.count(key) == 1);
                 }
+            }
+            // A few change layers, and the next queries see them there.
+            for (std::size_t i = 1; i < all.size(); ++i)
+                if (Random::Range(0, 20) == 0)
+                    all[i]->gameObject().SetLayer(kLayers[Random::Range(0, 4)]);
+            for (int q = 0; q < 20; ++q) {
+                const float radius = Random::Range(0.0f, 6.0f);
+                CheckQuery(Place(cell, radius), radius, {kMasks[Random::Range(1, 4)]});
             }
             // Most creep a float step or a little way; some jump out of their enlarged bounds.
             for (std::size_t i = 1; i < all.size(); ++i) {
