@@ -12,8 +12,10 @@
 namespace engine {
 
 namespace {
-// Asks for the bytes ahead of their use (a hint: what the code does stays the same).
-void Fetch(const void* p, std::size_t bytes) {
+// Asks for the bytes ahead of their use: a hint, what the code does stays the same. Inlined at
+// once, before the compiler judges functions: one made of nothing but hints counts as doing
+// nothing, and its calls would be left out.
+[[gnu::always_inline]] inline void Fetch(const void* p, std::size_t bytes) {
     constexpr std::size_t kLine = 64;
     const char* c = static_cast<const char*>(p);
     for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(c + at);
@@ -55,12 +57,17 @@ private:
         // asked for.
         for (std::size_t i = 0; i < count; ++i) {
             if (i + 4 < count) Fetch(animators_[i + 4], sizeof(Animator));
-            if (i + 2 < count && animators_[i + 2]) animators_[i + 2]->FetchTables();
+            if (i + 2 < count && animators_[i + 2]) FetchTables(*animators_[i + 2]);
             if (Animator* a = animators_[i]) a->Advance(dt);
         }
         stepping_ = false;
         if (holes_) std::erase(animators_, nullptr);
         holes_ = false;
+    }
+    [[gnu::always_inline]] static void FetchTables(const Animator& a) {
+        Fetch(a.slots_.data(), a.slots_.size() * sizeof(Animator::Slot));
+        Fetch(a.trackBindings_.data(), a.trackBindings_.size() * sizeof(int));
+        Fetch(a.clipTracks_.data(), a.clipTracks_.size() * sizeof(Animator::ClipTracks));
     }
     std::vector<Animator*> animators_;
     bool stepping_ = false;
@@ -390,7 +397,8 @@ void Animator::Advance(float dt) {
     CheckLiveness();
     // An army's transforms outgrow the cache: the ones the pose is written to are asked for now
     // and arrive while the clips are sampled.
-    FetchTargets();
+    for (const Slot& slot : slots_)
+        if (slot.target) Fetch(slot.target, sizeof(Transform));
     if (fading_) {
         AdvancePlayback(previous_, step);
         fadeTime_ += step;
@@ -442,17 +450,6 @@ int Animator::Bind(const std::string& path) {
     // Sized with the bindings, so an overlay over what the states move allocates nothing.
     if (!controller_->overlays.empty()) offsets_.resize(bindings_.size());
     return target ? static_cast<int>(bindings_.size() - 1) : -1;
-}
-
-void Animator::FetchTables() const {
-    Fetch(slots_.data(), slots_.size() * sizeof(Slot));
-    Fetch(trackBindings_.data(), trackBindings_.size() * sizeof(int));
-    Fetch(clipTracks_.data(), clipTracks_.size() * sizeof(ClipTracks));
-}
-
-void Animator::FetchTargets() const {
-    for (const Slot& slot : slots_)
-        if (slot.target) Fetch(slot.target, sizeof(Transform));
 }
 
 void Animator::CheckLiveness() {

@@ -142,10 +142,6 @@ private:
     // Looks at every binding's object again when any object was destroyed, hidden or shown since
     // the last look; a frame with none reads no binding's object.
     void CheckLiveness();
-    // Ask for the memory Advance reads ahead of it: the tables (see AnimationSystem::Step), the
-    // transforms the pose is written to.
-    void FetchTables() const;
-    void FetchTargets() const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> parameters_;

@@ -53,9 +53,10 @@ Tween TweenManager::MakeTransform(Property property, Transform& transform, glm::
 
 namespace {
 // An army's tweens outgrow the cache: the part of a record a step reads is asked for a few
-// records ahead of its step (a hint: what the step does stays the same).
+// records ahead of its step (a hint: what the step does stays the same). Inlined at once: a
+// function of nothing but hints counts as doing nothing, and its calls would be left out.
 constexpr std::size_t kFetchAhead = 4;
-void FetchStep(const Record& r) {
+[[gnu::always_inline]] inline void FetchStep(const Record& r) {
     constexpr std::ptrdiff_t kLine = 64;
     const char* first = reinterpret_cast<const char*>(&r);
     const char* end = reinterpret_cast<const char*>(&r.onComplete);
