@@ -396,11 +396,12 @@ void PhysicsWorld::Sync(bool force) {
 
 template <class F>
 void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers, F&& f) {
-    // Movers cost every search a look; once that has added up to a pass over the grid, sorting
-    // them back in is the cheaper way.
+    // Movers cost every search a look; once that has added up to a pass over the grid (its
+    // entries and its cells, which a sort walks three times), sorting them back in is the
+    // cheaper way.
     if (!movers_.empty()) {
         moverChecks_ += movers_.size();
-        if (moverChecks_ > entries_.size() + 64) Rebuild();
+        if (moverChecks_ > entries_.size() + cellStart_.size() + 64) Rebuild();
     }
     const std::size_t cells = static_cast<std::size_t>(gridWidth_) * gridDepth_;
     const float slackX = BoundsSlack(std::max(std::abs(lo.x), std::abs(hi.x)));
