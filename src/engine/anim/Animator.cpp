@@ -395,10 +395,6 @@ void Animator::Advance(float dt) {
     const float step = dt * speed_;
     pending_.clear();
     CheckLiveness();
-    // An army's transforms outgrow the cache: the ones the pose is written to are asked for now
-    // and arrive while the clips are sampled.
-    for (const Slot& slot : slots_)
-        if (slot.target) Fetch(slot.target, sizeof(Transform));
     if (fading_) {
         AdvancePlayback(previous_, step);
         fadeTime_ += step;
