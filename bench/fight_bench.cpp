@@ -103,6 +103,8 @@ struct Fight {
         engine::FrameLoop::Reset();
         game::GameDesign::config = nullptr;
     }
+    // Looks at every unit: only before and after the measured frames, or it would bring the
+    // whole army into the cache between two frames, which no frame of the game has.
     int Living() const {
         int n = 0;
         for (const auto& unit : units) n += unit && !unit->IsDead();
@@ -121,6 +123,7 @@ void BM_RealisticFight(benchmark::State& state) {
     std::vector<double> frameMs;
     frameMs.reserve(kMeasuredFrames);
     double livingSum = 0;
+    const int livingBefore = fight.Living();
     const std::int64_t hitsBefore = fight.hits, deathsBefore = fight.deaths;
     std::int64_t allocs = 0;
     for (auto _ : state) {
@@ -132,9 +135,12 @@ void BM_RealisticFight(benchmark::State& state) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
             allocs += test_alloc::count.load() - before;
-            livingSum += fight.Living();
+            livingSum += livingBefore - static_cast<double>(fight.deaths - deathsBefore);
         }
     }
+    // A unit dies once and never comes back: the count by deaths is the count by looking.
+    if (livingBefore - (fight.deaths - deathsBefore) != fight.Living())
+        state.SkipWithError("living units counted by deaths differ from those alive");
     const double frames = static_cast<double>(frameMs.size());
     const double median = Median(frameMs);
     state.counters["median_ms"] = median;
