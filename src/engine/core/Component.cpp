@@ -13,13 +13,10 @@ Transform& Component::transform() const {
     return owner_->transform();
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && owner_->ActiveInHierarchy();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    activeAndEnabled_ = enabled && owner_->ActiveInHierarchy();
     owner_->scene().SetEnabledFromComponent(*this, enabled);
 }
 

@@ -33,7 +33,7 @@ public:
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const { return activeAndEnabled_; }
 
     template <class T>
     T* GetComponent() const;
@@ -66,6 +66,9 @@ private:
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
+    // enabled_ and the owner active in the hierarchy, set by whatever changes either: the frame's
+    // walks over components ask every one of them, and this way need not read its object.
+    bool activeAndEnabled_ = false;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;     // in the scene's list of components whose Start is due

@@ -23,6 +23,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> component, bool updates, bool lateUpdates) {
     Component& c = *component;
     c.owner_ = this;
+    c.activeAndEnabled_ = c.enabled_ && activeInHierarchy_;
     c.wantsUpdate_ = updates;
     c.wantsLateUpdate_ = lateUpdates;
     components_.push_back(std::move(component));

@@ -89,6 +89,7 @@ void Scene::PropagateActivity(GameObject& go, bool parentActive) {
     const bool active = go.activeSelf_ && parentActive;
     if (active == go.activeInHierarchy_) return;
     go.activeInHierarchy_ = active;
+    for (auto& c : go.components_) c->activeAndEnabled_ = active && c->enabled_;
     if (go.constructed_) {
         if (active) {
             Wake(go);
