@@ -97,16 +97,19 @@ private:
     friend class Scene;
     void MarkDirty();
 
-    GameObject& owner_;
-    glm::vec3 localPosition_{0};
-    glm::quat localRotation_{1, 0, 0, 0};
-    glm::vec3 localScale_{1};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // In the order the frame reads them: a world position is the matrix's last column and the
+    // flag after it, a local write the flag and the local values after that, so each touches one
+    // or two cache lines of a transform rather than three.
     mutable glm::mat4 localToWorld_{1};
     mutable bool dirty_ = true;
     std::uint32_t version_ = 0;
+    Transform* parent_ = nullptr;
+    glm::vec3 localPosition_{0};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1};
     TransformObserver* observers_ = nullptr;
+    GameObject& owner_;
+    std::vector<Transform*> children_;
     static inline std::uint64_t changeCount_ = 0;
 };
 
