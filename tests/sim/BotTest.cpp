@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "automation/StateDump.h"
+#include "engine/core/Ref.h"
 #include "match/MatchManager.h"
 #include "sim/Bot.h"
 #include "sim/SceneHand.h"
@@ -60,8 +61,11 @@ private:
 
     template <class F>
     void Checked(F call) {
-        // A new scene is a new run, set up by the runner: start watching afresh.
-        if (MatchManager::Instance == scene_ && Snapshot() != last_) ++changesBetweenCalls;
+        // A new scene is a new run, set up by the runner: start watching afresh. The scene is
+        // told by a reference that dies with its match, not by address: a new match may be
+        // made where the last one was freed.
+        if (scene_ && scene_ == MatchManager::Instance && Snapshot() != last_)
+            ++changesBetweenCalls;
         call();
         scene_ = MatchManager::Instance;
         last_ = Snapshot();
@@ -78,7 +82,7 @@ private:
     }
 
     SceneHand hand_;
-    const MatchManager* scene_ = nullptr;
+    engine::Ref<MatchManager> scene_;
     nlohmann::ordered_json last_;
 };
 
