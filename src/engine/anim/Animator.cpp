@@ -53,11 +53,14 @@ private:
         // Animators enabled by an event handler start next frame.
         const std::size_t count = animators_.size();
         // An army's animators and what they point to lie all over the heap and outgrow the
-        // cache: while one plays, the objects of the next ones and then their tables are
-        // asked for.
+        // cache: while one plays, the objects of the next ones, then their tables, then the
+        // transforms the next one writes are asked for, each step once the last has arrived.
         for (std::size_t i = 0; i < count; ++i) {
             if (i + 4 < count) Fetch(animators_[i + 4], sizeof(Animator));
             if (i + 2 < count && animators_[i + 2]) FetchTables(*animators_[i + 2]);
+            if (i + 1 < count && animators_[i + 1])
+                for (const Animator::Slot& slot : animators_[i + 1]->slots_)
+                    if (slot.target) Fetch(slot.target, sizeof(Transform));
             if (Animator* a = animators_[i]) a->Advance(dt);
         }
         stepping_ = false;
@@ -68,6 +71,10 @@ private:
         Fetch(a.slots_.data(), a.slots_.size() * sizeof(Animator::Slot));
         Fetch(a.trackBindings_.data(), a.trackBindings_.size() * sizeof(int));
         Fetch(a.clipTracks_.data(), a.clipTracks_.size() * sizeof(Animator::ClipTracks));
+        Fetch(a.parameters_.data(), a.parameters_.size() * sizeof(float));
+        Fetch(a.blendParameters_.data(), a.blendParameters_.size() * sizeof(int));
+        if (a.offsetsApplied_)
+            Fetch(a.offsets_.data(), a.offsets_.size() * sizeof(Animator::Offset));
     }
     std::vector<Animator*> animators_;
     bool stepping_ = false;
