@@ -20,7 +20,20 @@ namespace engine {
 class ParticleSystem : public Component {
 public:
     enum class SimulationSpace { Local, World };
+    struct Particle {
+        glm::vec3 position;  // world or local, per simulationSpace
+        glm::vec3 velocity;
+        float age;
+        float lifetime;
+    };
 
+private:
+    // What every frame's step reads first, next to the component's own fields: an effect with
+    // nothing to do (most of an army's, most of the time) touches no further part of itself.
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+
+public:
     // Emission.
     float duration = 1;
     bool loop = false;
@@ -56,12 +69,6 @@ public:
     // Simulates `seconds` (the Update step uses Time::DeltaTime()).
     void Simulate(float seconds);
 
-    struct Particle {
-        glm::vec3 position;  // world or local, per simulationSpace
-        glm::vec3 velocity;
-        float age;
-        float lifetime;
-    };
     const std::vector<Particle>& particles() const { return particles_; }
     // Colour and size of a particle at its current age.
     Color ColorOf(const Particle& p) const;
@@ -77,8 +84,6 @@ public:
 private:
     static void CloseHoles();
     void Emit(int count);
-    std::vector<Particle> particles_;
-    bool playing_ = false;
     float time_ = 0;
     float emitDebt_ = 0;
     std::size_t nextBurst_ = 0;
