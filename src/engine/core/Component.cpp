@@ -20,6 +20,12 @@ void Component::SetEnabled(bool enabled) {
     owner_->scene().SetEnabledFromComponent(*this, enabled);
 }
 
+void Component::SetUpdating(bool updating) {
+    if (updating_ == updating) return;
+    updating_ = updating;
+    owner_->scene().MarkEnabled(*this, onEnableCalled_);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!owner_->ActiveInHierarchy() || destroying_) {
         Log::Warning("routine not started: '{}' is inactive", owner_->Name());

@@ -59,6 +59,12 @@ public:
     // Destroy was called; the component still works until the end of the frame.
     bool IsBeingDestroyed() const { return destroying_; }
 
+protected:
+    // A component with nothing to do in its Update for a while (an effect that has finished)
+    // steps out of the update list without being disabled: no OnDisable, and the frame does not
+    // even look at it until it steps back in. LateUpdate is not affected.
+    void SetUpdating(bool updating);
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -76,6 +82,7 @@ private:
     bool destroying_ = false;
     bool wantsUpdate_ = false;
     bool wantsLateUpdate_ = false;
+    bool updating_ = true;  // SetUpdating: on the update list while enabled
     std::uint32_t updateSlot_ = kNoSlot;
     std::uint32_t lateUpdateSlot_ = kNoSlot;
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;

@@ -137,7 +137,7 @@ void Scene::Register(Component& c) {
     if (c.wantsUpdate_) {
         c.updateSlot_ = static_cast<std::uint32_t>(updaters_.size());
         updaters_.push_back(&c);
-        updaterOn_.push_back(c.onEnableCalled_);
+        updaterOn_.push_back(c.onEnableCalled_ && c.updating_);
     }
     if (c.wantsLateUpdate_) {
         c.lateUpdateSlot_ = static_cast<std::uint32_t>(lateUpdaters_.size());
@@ -148,7 +148,7 @@ void Scene::Register(Component& c) {
 
 void Scene::MarkEnabled(Component& c, bool enabled) {
     c.onEnableCalled_ = enabled;
-    if (c.updateSlot_ != Component::kNoSlot) updaterOn_[c.updateSlot_] = enabled;
+    if (c.updateSlot_ != Component::kNoSlot) updaterOn_[c.updateSlot_] = enabled && c.updating_;
     if (c.lateUpdateSlot_ != Component::kNoSlot) lateUpdaterOn_[c.lateUpdateSlot_] = enabled;
 }
 
@@ -207,8 +207,7 @@ void Scene::RunStart() {
 }
 
 std::size_t Scene::ScheduledUpdateCount() const {
-    return static_cast<std::size_t>(std::count_if(updaters_.begin(), updaters_.end(),
-                                                  [](const Component* c) { return c != nullptr; }));
+    return static_cast<std::size_t>(std::count(updaterOn_.begin(), updaterOn_.end(), 1));
 }
 
 void Scene::RunUpdate() {

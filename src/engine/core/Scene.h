@@ -39,7 +39,8 @@ public:
 
     const std::vector<Transform*>& Roots() const { return roots_; }
     std::size_t ObjectCount() const { return objects_.size(); }
-    // Components the Update step visits: only those that override Update are scheduled.
+    // Components the Update step visits: only those that override Update are scheduled, and of
+    // those the ones switched on and not stepped out with SetUpdating.
     std::size_t ScheduledUpdateCount() const;
     // First active (or any, with includeInactive) object with this name, depth first.
     GameObject* Find(std::string_view name, bool includeInactive = false) const;
@@ -83,7 +84,8 @@ private:
     // arrangements) cost nothing per frame.
     void QueueStart(Component& component);
     // OnEnable has run (and OnDisable not since), mirrored in the update lists' flags so that a
-    // frame skips switched-off components without reading them.
+    // frame skips switched-off components without reading them (and, on the update list, those
+    // that stepped out of it with SetUpdating).
     void MarkEnabled(Component& component, bool enabled);
     // Drops destroyed components from the update lists and renumbers their slots.
     void CompactUpdaters();

@@ -86,6 +86,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play() {
+    SetUpdating(true);
     playing_ = true;
     time_ = 0;
     emitDebt_ = 0;
@@ -105,6 +106,8 @@ void ParticleSystem::Clear() {
 
 void ParticleSystem::Update() {
     Simulate(Time::DeltaTime());
+    // Stopped with nothing left in the air: every step would do nothing until the next Play.
+    if (!isPlaying()) SetUpdating(false);
 }
 
 void ParticleSystem::Simulate(float seconds) {
@@ -135,6 +138,7 @@ void ParticleSystem::Simulate(float seconds) {
 }
 
 void ParticleSystem::Emit(int count) {
+    if (count <= 0) return;  // most frames of a slow stream: not even the origin is read
     const glm::vec3 origin =
         simulationSpace == SimulationSpace::World ? transform().Position() : glm::vec3(0);
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {

@@ -15,6 +15,8 @@ using namespace engine;
 class ParticleSystemTest : public engine::EngineTest {};
 
 TEST_F(ParticleSystemTest, BurstPlaysOutAndStops) {
+    const Scene& scene = SceneManager::ActiveScene();
+    const std::size_t updating = scene.ScheduledUpdateCount();
     GameObject* go = GameObject::Create("Effect");
     go->SetActive(false);
     auto& ps = go->AddComponent<ParticleSystem>();
@@ -30,12 +32,17 @@ TEST_F(ParticleSystemTest, BurstPlaysOutAndStops) {
     EXPECT_EQ(ps.particleCount(), 5);
     EXPECT_FALSE(ps.isEmitting());
     EXPECT_TRUE(ps.isPlaying()) << "until the last particle is gone";
+    EXPECT_EQ(scene.ScheduledUpdateCount(), updating + 1);
     FrameLoop::StepFixed(21);  // 1.4 s
     EXPECT_EQ(ps.particleCount(), 0);
     EXPECT_FALSE(ps.isPlaying());
+    EXPECT_EQ(scene.ScheduledUpdateCount(), updating) << "a finished effect is not stepped";
 
     ps.Play();
     EXPECT_EQ(ps.particleCount(), 12) << "Play fires the bursts again";
+    EXPECT_EQ(scene.ScheduledUpdateCount(), updating + 1);
+    FrameLoop::StepFixed(33);
+    EXPECT_EQ(ps.particleCount(), 17) << "and it is stepped again";
 }
 
 TEST_F(ParticleSystemTest, ContinuousEmissionStopsOnStopAndColoursOverLife) {
