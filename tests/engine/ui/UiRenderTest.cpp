@@ -47,6 +47,13 @@ protected:
         const std::size_t i = (static_cast<std::size_t>(y) * w_ + x) * 4;
         return glm::vec3(pixels_[i], pixels_[i + 1], pixels_[i + 2]) / 255.0f;
     }
+    // Bright points in a box given in UI units, sampled every other unit.
+    int InkIn(float x0, float x1, float y0, float y1) const {
+        int ink = 0;
+        for (float y = y0; y < y1; y += 2)
+            for (float x = x0; x < x1; x += 2) ink += At({x, y}).r > 0.5f;
+        return ink;
+    }
     Canvas* canvas_ = nullptr;
     std::vector<std::uint8_t> pixels_;
     int w_ = 0, h_ = 0;
@@ -95,15 +102,9 @@ TEST_F(UiRenderTest, TextDrawsAlignedAndWraps) {
     label.alignment = Text::HAlign::Left;
     label.SetColor({1, 1, 1, 1});
     Render();
-    auto inkIn = [&](float x0, float x1, float y0, float y1) {
-        int ink = 0;
-        for (float y = y0; y < y1; y += 2)
-            for (float x = x0; x < x1; x += 2) ink += At({x, y}).r > 0.5f;
-        return ink;
-    };
-    EXPECT_GT(inkIn(40, 300, 300, 500), 50) << "left aligned text starts at the left edge";
-    EXPECT_EQ(inkIn(800, 1040, 300, 500), 0);
-    EXPECT_EQ(inkIn(40, 1040, 520, 700), 0) << "nothing below the rectangle";
+    EXPECT_GT(InkIn(40, 300, 300, 500), 50) << "left aligned text starts at the left edge";
+    EXPECT_EQ(InkIn(800, 1040, 300, 500), 0);
+    EXPECT_EQ(InkIn(40, 1040, 520, 700), 0) << "nothing below the rectangle";
     const glm::vec2 preferred = label.PreferredSize();
     EXPECT_GT(preferred.x, 300);
     EXPECT_LT(preferred.x, 800);
@@ -148,18 +149,12 @@ TEST_F(UiRenderTest, ShrinkToFitKeepsALabelInsideItsRectangle) {
     const Text& shortOne = label("Short", 600, "99", true);
     const Text& plain = label("Plain", 900, "9928900", false);
     Render();
-    auto inkIn = [&](float x0, float x1, float y0, float y1) {
-        int ink = 0;
-        for (float y = y0; y < y1; y += 2)
-            for (float x = x0; x < x1; x += 2) ink += At({x, y}).r > 0.5f;
-        return ink;
-    };
-    EXPECT_GT(inkIn(200, 400, 250, 350), 50);
-    EXPECT_EQ(inkIn(404, 700, 200, 400), 0) << "nothing right of the shrunk label's rectangle";
+    EXPECT_GT(InkIn(200, 400, 250, 350), 50);
+    EXPECT_EQ(InkIn(404, 700, 200, 400), 0) << "nothing right of the shrunk label's rectangle";
     EXPECT_LE(fitted.PreferredSize().x, 200.5f);
     EXPECT_LT(fitted.PreferredSize().y, 80) << "one line, smaller than the font size";
     EXPECT_NEAR(shortOne.PreferredSize().y, 80, 1) << "a label that fits keeps its size";
-    EXPECT_GT(inkIn(404, 700, 850, 950), 20) << "without shrinking it runs past";
+    EXPECT_GT(InkIn(404, 700, 850, 950), 20) << "without shrinking it runs past";
     EXPECT_GT(plain.PreferredSize().x, 300);
 }
 
