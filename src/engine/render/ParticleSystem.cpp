@@ -33,6 +33,21 @@ float Next01(std::uint32_t& state) {
     state ^= state << 5;
     return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
 }
+
+// An effect's stream starts from how many effects were made before it, mixed so neighbours
+// get unrelated streams: the same run shows the same particles. (Seeded by the object's
+// address, the dust and sparks moved with every heap layout, so two runs of one seeded script
+// drew different pictures.)
+std::uint32_t NextSeed() {
+    static std::uint32_t made = 0;
+    std::uint32_t x = ++made * 0x9E3779B9u;
+    x ^= x >> 16;
+    x *= 0x85EBCA6Bu;
+    x ^= x >> 13;
+    x *= 0xC2B2AE35u;
+    x ^= x >> 16;
+    return x ? x : 1;  // the stream's generator never leaves zero
+}
 }  // namespace
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() {
@@ -54,8 +69,7 @@ void ParticleSystem::CloseHoles() {
 }
 
 void ParticleSystem::Awake() {
-    rng_ ^= static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);
-    if (rng_ == 0) rng_ = 1;
+    rng_ = NextSeed();
     // Room for the most particles alive at once, so that emitting in play does not allocate:
     // twice one play's, as an effect played again (a spark per hit) starts before the last
     // play's particles have all gone, and at least a handful, as an effect whose rate is set in

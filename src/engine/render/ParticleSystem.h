@@ -87,7 +87,7 @@ private:
     float time_ = 0;
     float emitDebt_ = 0;
     std::size_t nextBurst_ = 0;
-    std::uint32_t rng_ = 0x9E3779B9u;
+    std::uint32_t rng_ = 1;  // seeded in Awake
     int registrySlot_ = -1;  // in the draw list, or none
 };
 
