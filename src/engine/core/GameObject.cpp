@@ -27,7 +27,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool updates, bool
     c.wantsUpdate_ = updates;
     c.wantsLateUpdate_ = lateUpdates;
     components_.push_back(std::move(component));
-    ++componentsVersion_;
+    ComponentsChanged();
     if (!constructed_) return;  // woken when its construction ends
     scene_->Register(c);
     if (activeInHierarchy_) {

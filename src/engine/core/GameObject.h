@@ -32,9 +32,12 @@ public:
         layer_ = layer;
     }
     // Change detection for systems that cache what they read of objects (physics): grows with
-    // every layer change of any object / every component added to or removed from this one.
+    // every layer change of any object / every component added to or removed from this one /
+    // from any object (while that one stands still, no object's version can have moved, and a
+    // cache need not read its object to know it is good).
     static std::uint64_t LayerChangeCount() { return layerChanges_; }
     std::uint32_t ComponentsVersion() const { return componentsVersion_; }
+    static std::uint64_t ComponentChangeCount() { return componentChanges_; }
 
     // SetHidden on this object, its components and everything below it.
     void SetHiddenBelow(bool hidden);
@@ -88,6 +91,11 @@ private:
     std::uint32_t sceneIndex_ = 0;
     std::uint32_t componentsVersion_ = 0;
     static inline std::uint64_t layerChanges_ = 0;
+    static inline std::uint64_t componentChanges_ = 0;
+    void ComponentsChanged() {
+        ++componentsVersion_;
+        ++componentChanges_;
+    }
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

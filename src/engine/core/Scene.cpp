@@ -349,7 +349,7 @@ void Scene::DestroyComponentNow(Component& c) {
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &c) {
             list.erase(it);
-            ++owner.componentsVersion_;
+            owner.ComponentsChanged();
             return;
         }
 }

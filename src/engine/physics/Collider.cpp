@@ -35,16 +35,22 @@ bool Collider::OverlapsSphere(glm::vec3 centre, float radius) const {
 }
 
 void* Collider::FindAttached(const void* key, void* (*lookup)(const GameObject&)) const {
-    const GameObject& object = gameObject();
-    if (lookupsVersion_ != object.ComponentsVersion()) {
-        for (Lookup& l : lookups_) l = {};
-        lookupsVersion_ = object.ComponentsVersion();
+    // The object is read only when some object's components changed since the last look: in a
+    // fight that is rare (volumes come from pools), and the other side of a contact is cold.
+    const std::uint64_t changes = GameObject::ComponentChangeCount();
+    if (lookupsChanges_ != changes) {
+        const std::uint32_t version = gameObject().ComponentsVersion();
+        if (lookupsVersion_ != version) {
+            for (Lookup& l : lookups_) l = {};
+            lookupsVersion_ = version;
+        }
+        lookupsChanges_ = changes;
     }
     for (const Lookup& l : lookups_)
         if (l.key == key) return l.found;
     // Newest first: the slot looked up longest ago makes room.
     lookups_[1] = lookups_[0];
-    lookups_[0] = {key, lookup(object)};
+    lookups_[0] = {key, lookup(gameObject())};
     return lookups_[0].found;
 }
 

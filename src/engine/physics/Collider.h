@@ -76,6 +76,8 @@ private:
     };
     mutable Lookup lookups_[2];
     mutable std::uint32_t lookupsVersion_ = ~0u;
+    mutable std::uint64_t lookupsChanges_ =
+        ~0ull;  // GameObject::ComponentChangeCount at the last check
     struct Receiver {
         ITriggerReceiver* receiver = nullptr;
         Ref<Component> component;

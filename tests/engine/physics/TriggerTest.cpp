@@ -271,7 +271,7 @@ class Marker : public Component {};
 // found through it) follows changes made without moving anything.
 TEST_F(TriggerTest, KeptStateFollowsLayerTriggerAndComponentChanges) {
     GameObject& a = Ball("a", {0, 0, 0}, false);
-    Ball("b", {0.5f, 0, 0}, false);
+    GameObject& b = Ball("b", {0.5f, 0, 0}, false);
     std::array<Collider*, 4> buffer{};
     const LayerMask only7 = LayerMask::Of({7});
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 0.1f, buffer, only7), 0);
@@ -285,6 +285,8 @@ TEST_F(TriggerTest, KeptStateFollowsLayerTriggerAndComponentChanges) {
     EXPECT_EQ(Frame(), (Lines{"a:exit:b", "b:exit:a"}));
 
     Collider& collider = *a.GetComponent<Collider>();
+    EXPECT_EQ(collider.Attached<Marker>(), nullptr);
+    b.AddComponent<Marker>();  // another object's: the answer stands
     EXPECT_EQ(collider.Attached<Marker>(), nullptr);
     Marker& marker = a.AddComponent<Marker>();
     EXPECT_EQ(collider.Attached<Marker>(), &marker);
