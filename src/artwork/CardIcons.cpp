@@ -261,21 +261,12 @@ std::filesystem::path CacheFile() {
     return CacheFolder() / "cardIcons.cache";
 }
 
+// Colours, matrices and vertices are plain runs of floats, hashed as their bytes.
 template <class T>
 std::uint64_t HashValue(const T& value, std::uint64_t hash) {
     return engine::Fnv1a(&value, sizeof value, hash);
 }
-
-std::uint64_t HashColor(engine::Color c, std::uint64_t hash) {
-    for (float v : {c.r, c.g, c.b, c.a}) hash = HashValue(v, hash);
-    return hash;
-}
-
-std::uint64_t HashMatrix(const glm::mat4& m, std::uint64_t hash) {
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) hash = HashValue(m[column][row], hash);
-    return hash;
-}
+static_assert(sizeof(engine::Vertex) == 8 * sizeof(float), "a vertex has no padding to hash");
 
 // Everything the picture is drawn from: the renderers of the posed figure (mesh, colours, place),
 // the camera, the light, the renderer's programs and the backdrop's style.
@@ -288,31 +279,28 @@ std::uint64_t FigureKey(const GameObject& figure, const engine::Camera& camera) 
         const engine::Material* material = r->sharedMaterial().get();
         if (!r->mesh() || !material || !r->visible) continue;
         const engine::Mesh& mesh = *r->mesh();
-        for (const engine::Vertex& v : mesh.vertices) {
-            for (float f : {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
-                            v.normal.z, v.uv.x, v.uv.y})
-                hash = HashValue(f, hash);
-        }
+        hash = engine::Fnv1a(mesh.vertices.data(), mesh.vertices.size() * sizeof(engine::Vertex),
+                             hash);
         hash =
             engine::Fnv1a(mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t), hash);
         const engine::MaterialPropertyBlock& block = r->propertyBlock();
         hash = HashValue(static_cast<int>(material->shader().Kind()), hash);
         hash = HashValue(material->transparent, hash);
-        hash = HashColor(block.GetColor(engine::Shader::BaseColorId(), material->color()), hash);
+        hash = HashValue(block.GetColor(engine::Shader::BaseColorId(), material->color()), hash);
         for (int id : {engine::Shader::FlashId(), engine::Shader::OpacityId()})
             hash = HashValue(block.GetFloat(id, material->GetFloat(id)), hash);
         if (const engine::Texture* t = material->mainTexture().get())
             hash = engine::Fnv1a(t->Pixels().data(), t->Pixels().size(), hash);
-        hash = HashMatrix(r->transform().LocalToWorld(), hash);
+        hash = HashValue(r->transform().LocalToWorld(), hash);
     }
-    hash = HashMatrix(camera.transform().LocalToWorld(), hash);
+    hash = HashValue(camera.transform().LocalToWorld(), hash);
     for (float f : {camera.fieldOfView, camera.nearClipPlane, camera.farClipPlane})
         hash = HashValue(f, hash);
     const engine::Lighting& light = engine::Lighting::Current();
     for (float f : {light.direction.x, light.direction.y, light.direction.z, light.rimPower})
         hash = HashValue(f, hash);
     for (engine::Color c : {light.color, light.skyAmbient, light.groundAmbient, light.rimColor})
-        hash = HashColor(c, hash);
+        hash = HashValue(c, hash);
     return hash;
 }
 
