@@ -17,8 +17,8 @@ namespace engine {
 namespace {
 constexpr float kBakeSize = 48;           // pixels; larger text is scaled up from it
 constexpr int kFirst = 32, kCount = 224;  // U+0020 .. U+00FF
-// The glyphs' area of the UI atlas: its width less the border the atlas adds around a picture.
-constexpr int kAtlasW = 1022, kAtlasH = 512;
+// The glyphs' area of the UI atlas: as wide as a picture in it can be.
+constexpr int kAtlasW = UiAtlas::kWidestPicture, kAtlasH = 512;
 
 struct Faces {
     std::string directory = "content/fonts";

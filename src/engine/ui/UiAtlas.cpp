@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kWidth = 1024;
+constexpr int kWidth = UiAtlas::kWidth;
 constexpr int kGrowRows = 256;
 // Larger pictures (a map shown alone) keep their own texture: the atlas holds the pictures that
 // screens show many of side by side (up to a card's portrait).

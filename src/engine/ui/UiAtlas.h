@@ -17,6 +17,11 @@ struct Sprite;
 
 class UiAtlas {
 public:
+    // Width of the atlas texture in pixels, and of the widest picture it takes (its border of one
+    // pixel on either side fills the rest).
+    static constexpr int kWidth = 1024;
+    static constexpr int kWidestPicture = kWidth - 2;
+
     // The shared atlas texture.
     static std::shared_ptr<Texture> SharedTexture();
     // Copies `width` x `height` RGBA8 pixels (top row first) into the atlas and returns the
