@@ -73,7 +73,7 @@ struct Builder {
         Begin(texture);
 
         glm::vec2 uvMin{0}, uvMax{1};
-        if (sprite && texture) {
+        if (texture) {
             const glm::vec2 ts{texture->Width(), texture->Height()};
             uvMin = glm::vec2(sprite->rect.x, sprite->rect.y) / ts;
             uvMax =
