@@ -138,17 +138,16 @@ void SaveLoadManager::TryToSave() {
 void SaveLoadManager::CollectWrites() {
     writer_.TakeFinished(finished_);
     if (finished_.empty()) return;
-    const std::string folder = SaveFolder();
     bool failed = false;
     for (const engine::SaveWriter::Finished& write : finished_) {
         if (write.result) continue;
         failed = true;
         if (!saveFailing_) engine::Log::Error("saving failed, will retry: {}", write.result.error);
         saveFailing_ = true;
-        // Unless a newer text of the record is already on its way, write the record again.
+        // Unless a newer text of the record is already on its way, write the record again
+        // (serials are unique, so the record whose newest write this was is the one that failed).
         for (std::size_t i = 0; i < dataToSave.size(); ++i)
-            if (write.path == folder + dataToSave[i].first && handed_[i] == write.serial)
-                dataToSave[i].second->SetDirty();
+            if (handed_[i] == write.serial) dataToSave[i].second->SetDirty();
     }
     if (!failed && saveFailing_) {
         engine::Log::Info("saving works again");
