@@ -8,6 +8,7 @@
 // nothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -52,6 +53,12 @@ private:
     };
     std::map<std::string, Entry> runs_;
 };
+
+// The middle of the figures (the upper one of an even count); 0 for none.
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // Prints the verdict line; `atMost` false reads the goal as a lower bound.
 inline void Verdict(const char* what, std::optional<double> figure, const char* unit, double goal,

@@ -112,11 +112,6 @@ struct Fight {
     }
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_RealisticFight(benchmark::State& state) {
     const int perSide = static_cast<int>(state.range(0));
     Fight fight(perSide);
@@ -142,7 +137,7 @@ void BM_RealisticFight(benchmark::State& state) {
     if (livingBefore - (fight.deaths - deathsBefore) != fight.Living())
         state.SkipWithError("living units counted by deaths differ from those alive");
     const double frames = static_cast<double>(frameMs.size());
-    const double median = Median(frameMs);
+    const double median = bench::Median(frameMs);
     state.counters["median_ms"] = median;
     state.counters["worst_ms"] = *std::max_element(frameMs.begin(), frameMs.end());
     state.counters["per_unit_us"] = median * 1e3 / (livingSum / frames);

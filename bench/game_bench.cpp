@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "automation/PlayerDriver.h"
@@ -63,7 +64,7 @@ using MatchState = MatchManager::MatchState;
 
 constexpr int kFightFrames = 600;
 constexpr int kPlacementFrames = 120;
-constexpr int kRounds = 5;  // plays of the level; the time figures are their medians
+constexpr int kRounds = 5;  // plays of the level, launches of the game; times are their medians
 
 std::unique_ptr<engine::Platform>& ThePlatform() {
     static std::unique_ptr<engine::Platform> platform = [] {
@@ -92,11 +93,7 @@ struct Frames {
                 .count());
         allocs.push_back(allocated);
     }
-    double Median() const {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
+    double Median() const { return bench::Median(ms); }
     double Worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
     std::size_t WorstIndex() const {
         return static_cast<std::size_t>(std::max_element(ms.begin(), ms.end()) - ms.begin());
@@ -271,8 +268,7 @@ template <class Figure>
 double MedianOver(const std::vector<Play>& plays, Figure figure) {
     std::vector<double> v;
     for (const Play& play : plays) v.push_back(static_cast<double>(figure(play)));
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return bench::Median(std::move(v));
 }
 
 template <class Figure>
@@ -362,7 +358,6 @@ void BM_StartUp(benchmark::State& state) {
     }
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("bf-start-bench-" + std::to_string(getpid()));
-    constexpr int kRounds = 5;
     std::vector<double> firstLaunch, firstReported, secondLaunch, secondReported;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
@@ -381,14 +376,10 @@ void BM_StartUp(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
     if (firstLaunch.size() != kRounds) return;
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["first_run_ms"] = median(firstLaunch);
-    state.counters["first_run_reported_ms"] = median(firstReported);
-    state.counters["second_run_ms"] = median(secondLaunch);
-    state.counters["second_run_reported_ms"] = median(secondReported);
+    state.counters["first_run_ms"] = bench::Median(firstLaunch);
+    state.counters["first_run_reported_ms"] = bench::Median(firstReported);
+    state.counters["second_run_ms"] = bench::Median(secondLaunch);
+    state.counters["second_run_reported_ms"] = bench::Median(secondReported);
 }
 
 BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond);
