@@ -11,7 +11,6 @@
 #include "designdata/UpgradeSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
@@ -37,14 +36,6 @@ using MatchState = MatchManager::MatchState;
 
 const UpgradeManager::Config* Settings() {
     return GameDesign::config ? &GameDesign::config->upgradesSettings : nullptr;
-}
-
-SlotsController* Bar() {
-    // Found once per scene, when the scene starts: drawing offers asks for every candidate, and a
-    // search walks every object of the scene (the whole army by the first phase end).
-    static engine::Ref<SlotsController> bar;
-    if (!bar) bar = engine::SceneManager::ActiveScene().FindObjectOfType<SlotsController>(true);
-    return bar.Get();
 }
 
 const UnitSO* SlotCard(const SlotsController* bar, int k) {
@@ -127,6 +118,13 @@ void UpgradeManager::Awake() {
 
 void UpgradeManager::Start() {
     Bar();  // the search is paid with the scene's set-up, not in the frame a building falls
+}
+
+SlotsController* UpgradeManager::Bar() const {
+    // Found once, then kept: drawing offers asks for every candidate, and a search walks every
+    // object of the scene (the whole army by the first phase end).
+    if (!bar_) bar_ = engine::SceneManager::ActiveScene().FindObjectOfType<SlotsController>(true);
+    return bar_.Get();
 }
 
 void UpgradeManager::OnDestroy() {

@@ -16,6 +16,7 @@
 #include "designdata/UpgradeSO.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "match/MatchManager.h"
 #include "match/MatchParticipants.h"
@@ -23,6 +24,7 @@
 namespace game {
 
 class AudioData;
+class SlotsController;
 struct UnitSO;
 
 class UpgradeManager : public engine::Component, public MatchUpgradeDraw {
@@ -85,6 +87,8 @@ private:
     void ApplySlotPrices(const Offer& offer);
     // The offer's target and description, or false when the upgrade cannot act now.
     bool Resolve(const UpgradeSO& upgrade, Offer& offer) const;
+    // The scene's slot bar, searched for until found.
+    SlotsController* Bar() const;
 
     std::vector<Offer> offers_;
     bool shown_ = false;
@@ -93,6 +97,7 @@ private:
     float timeLeft_ = 0;
     engine::RoutineHandle phase_;
     engine::Subscription matchStateChanged_;
+    mutable engine::Ref<SlotsController> bar_;
 };
 
 }  // namespace game
