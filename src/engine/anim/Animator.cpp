@@ -7,20 +7,10 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Time.h"
 
 namespace engine {
-
-namespace {
-// Asks for the bytes ahead of their use: a hint, what the code does stays the same. Inlined at
-// once, before the compiler judges functions: one made of nothing but hints counts as doing
-// nothing, and its calls would be left out.
-[[gnu::always_inline]] inline void Fetch(const void* p, std::size_t bytes) {
-    constexpr std::size_t kLine = 64;
-    const char* c = static_cast<const char*>(p);
-    for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(c + at);
-}
-}  // namespace
 
 // Advances every enabled animator once per frame in the Animation phase.
 class AnimationSystem {
@@ -56,11 +46,11 @@ private:
         // cache: while one plays, the objects of the next ones, then their tables, then the
         // transforms the next one writes are asked for, each step once the last has arrived.
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + 4 < count) Fetch(animators_[i + 4], sizeof(Animator));
+            if (i + 4 < count) Prefetch(animators_[i + 4], sizeof(Animator));
             if (i + 2 < count && animators_[i + 2]) FetchTables(*animators_[i + 2]);
             if (i + 1 < count && animators_[i + 1])
                 for (const Animator::Slot& slot : animators_[i + 1]->slots_)
-                    if (slot.target) Fetch(slot.target, sizeof(Transform));
+                    if (slot.target) Prefetch(slot.target, sizeof(Transform));
             if (Animator* a = animators_[i]) a->Advance(dt);
         }
         stepping_ = false;
@@ -68,13 +58,13 @@ private:
         holes_ = false;
     }
     [[gnu::always_inline]] static void FetchTables(const Animator& a) {
-        Fetch(a.slots_.data(), a.slots_.size() * sizeof(Animator::Slot));
-        Fetch(a.trackBindings_.data(), a.trackBindings_.size() * sizeof(int));
-        Fetch(a.clipTracks_.data(), a.clipTracks_.size() * sizeof(Animator::ClipTracks));
-        Fetch(a.parameters_.data(), a.parameters_.size() * sizeof(float));
-        Fetch(a.blendParameters_.data(), a.blendParameters_.size() * sizeof(int));
+        Prefetch(a.slots_.data(), a.slots_.size() * sizeof(Animator::Slot));
+        Prefetch(a.trackBindings_.data(), a.trackBindings_.size() * sizeof(int));
+        Prefetch(a.clipTracks_.data(), a.clipTracks_.size() * sizeof(Animator::ClipTracks));
+        Prefetch(a.parameters_.data(), a.parameters_.size() * sizeof(float));
+        Prefetch(a.blendParameters_.data(), a.blendParameters_.size() * sizeof(int));
         if (a.offsetsApplied_)
-            Fetch(a.offsets_.data(), a.offsets_.size() * sizeof(Animator::Offset));
+            Prefetch(a.offsets_.data(), a.offsets_.size() * sizeof(Animator::Offset));
     }
     std::vector<Animator*> animators_;
     bool stepping_ = false;

@@ -5,6 +5,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenTimeline.h"
@@ -52,15 +53,12 @@ Tween TweenManager::MakeTransform(Property property, Transform& transform, glm::
 }
 
 namespace {
-// An army's tweens outgrow the cache: the part of a record a step reads is asked for a few
-// records ahead of its step (a hint: what the step does stays the same). Inlined at once: a
-// function of nothing but hints counts as doing nothing, and its calls would be left out.
+// An army's tweens outgrow the cache: the part of a record a step reads (all before
+// onComplete) is asked for a few records ahead of its step.
 constexpr std::size_t kFetchAhead = 4;
 [[gnu::always_inline]] inline void FetchStep(const Record& r) {
-    constexpr std::ptrdiff_t kLine = 64;
-    const char* first = reinterpret_cast<const char*>(&r);
-    const char* end = reinterpret_cast<const char*>(&r.onComplete);
-    for (const char* at = first; at < end; at += kLine) __builtin_prefetch(at);
+    Prefetch(&r, static_cast<std::size_t>(reinterpret_cast<const char*>(&r.onComplete) -
+                                          reinterpret_cast<const char*>(&r)));
 }
 }  // namespace
 
