@@ -423,14 +423,13 @@ int Animator::Bind(const std::string& path) {
         if (b.path != path) continue;
         Slot& slot = slots_[i];
         if (!b.object) {  // destroyed since: look again
-            slot.target = path.empty() ? &transform() : transform().Find(path);
-            b.object = slot.target ? &slot.target->gameObject() : nullptr;
+            Rebind(i);
             if (i < offsets_.size()) offsets_[i] = {};
         }
         slot.live = static_cast<bool>(b.object);
         return slot.target ? static_cast<int>(i) : -1;
     }
-    Transform* target = path.empty() ? &transform() : transform().Find(path);
+    Transform* target = FindTarget(path);
     Binding& b = bindings_.emplace_back(Binding{path, target ? &target->gameObject() : nullptr});
     Slot& slot = slots_.emplace_back();
     slot.target = target;
@@ -443,6 +442,18 @@ int Animator::Bind(const std::string& path) {
     // Sized with the bindings, so an overlay over what the states move allocates nothing.
     if (!controller_->overlays.empty()) offsets_.resize(bindings_.size());
     return target ? static_cast<int>(bindings_.size() - 1) : -1;
+}
+
+Transform* Animator::FindTarget(std::string_view path) const {
+    return path.empty() ? &transform() : transform().Find(path);
+}
+
+void Animator::Rebind(std::size_t binding) {
+    Binding& b = bindings_[binding];
+    Slot& slot = slots_[binding];
+    slot.target = FindTarget(b.path);
+    b.object = slot.target ? &slot.target->gameObject() : nullptr;
+    slot.live = static_cast<bool>(b.object);
 }
 
 void Animator::CheckLiveness() {
@@ -470,11 +481,7 @@ void Animator::RestPose(std::string_view state) {
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         Binding& b = bindings_[i];
         Slot& slot = slots_[i];
-        if (!b.object) {  // destroyed since, or no longer known: look again
-            slot.target = b.path.empty() ? &transform() : transform().Find(b.path);
-            b.object = slot.target ? &slot.target->gameObject() : nullptr;
-            slot.live = static_cast<bool>(b.object);
-        }
+        if (!b.object) Rebind(i);  // destroyed since, or no longer known: look again
         if (!slot.target) continue;
         slot.target->SetLocalPosition(b.restPosition);
         slot.target->SetLocalRotation(b.restRotation);

@@ -132,6 +132,10 @@ private:
     int FindState(std::string_view name) const;
     int FindParameter(int id) const;
     int Bind(const std::string& path);
+    // The transform a binding's path names under this animator's (its own for an empty path).
+    Transform* FindTarget(std::string_view path) const;
+    // Looks for the binding's transform again by its path.
+    void Rebind(std::size_t binding);
     // Where the clip's tracks keep their bindings in trackBindings_ (kNoTracks: not a clip of the
     // controller).
     std::size_t TracksOf(const AnimationClip& clip) const;
