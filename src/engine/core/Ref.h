@@ -26,7 +26,7 @@ public:
 
     // Shared flag that flips to dead when this object is destroyed. Made with the object, so
     // the first Ref taken in play (a hit's tween, a contact) allocates nothing.
-    const std::shared_ptr<detail::Liveness>& LivenessToken() const;
+    const std::shared_ptr<detail::Liveness>& LivenessToken() const { return liveness_; }
     // While hidden, every Ref to the object reads as null.
     void SetHidden(bool hidden) {
         liveness_->hidden = hidden;
@@ -41,7 +41,7 @@ public:
     static std::size_t LiveCount() { return liveCount_; }
 
 private:
-    mutable std::shared_ptr<detail::Liveness> liveness_;
+    std::shared_ptr<detail::Liveness> liveness_;
     static inline std::uint64_t livenessChanges_ = 0;
     static inline std::size_t liveCount_ = 0;
 };
