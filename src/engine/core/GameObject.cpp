@@ -33,11 +33,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool updates, bool
     if (activeInHierarchy_) {
         c.awoken_ = true;
         c.Awake();
-        if (c.enabled_ && !c.destroying_ && activeInHierarchy_ && !c.onEnableCalled_) {
-            scene_->MarkEnabled(c, true);
-            c.OnEnable();
-            scene_->QueueStart(c);
-        }
+        if (c.enabled_ && !c.destroying_ && activeInHierarchy_) scene_->RunOnEnable(c);
     }
 }
 

@@ -77,11 +77,7 @@ void Scene::Wake(GameObject& go) {
             c.awoken_ = true;
             c.Awake();
         }
-        if (c.enabled_ && !c.onEnableCalled_ && go.activeInHierarchy_) {
-            MarkEnabled(c, true);
-            c.OnEnable();
-            QueueStart(c);
-        }
+        if (c.enabled_ && go.activeInHierarchy_) RunOnEnable(c);
     }
 }
 
@@ -98,10 +94,7 @@ void Scene::PropagateActivity(GameObject& go, bool parentActive) {
                 if (go.activeInHierarchy_) break;
                 Component& c = *go.components_[i];
                 RoutineScheduler::StopAllOf(c);
-                if (c.onEnableCalled_) {
-                    MarkEnabled(c, false);
-                    c.OnDisable();
-                }
+                RunOnDisable(c);
             }
         }
     }
@@ -122,14 +115,9 @@ void Scene::SetEnabledFromComponent(Component& c, bool enabled) {
             c.awoken_ = true;
             c.Awake();
         }
-        if (c.enabled_ && !c.onEnableCalled_) {
-            MarkEnabled(c, true);
-            c.OnEnable();
-            QueueStart(c);
-        }
-    } else if (c.onEnableCalled_) {
-        MarkEnabled(c, false);
-        c.OnDisable();
+        if (c.enabled_) RunOnEnable(c);
+    } else {
+        RunOnDisable(c);
     }
 }
 
@@ -168,6 +156,19 @@ void Scene::CompactUpdaters() {
     };
     compact(updaters_, updaterOn_, &Component::updateSlot_);
     compact(lateUpdaters_, lateUpdaterOn_, &Component::lateUpdateSlot_);
+}
+
+void Scene::RunOnEnable(Component& c) {
+    if (c.onEnableCalled_) return;
+    MarkEnabled(c, true);
+    c.OnEnable();
+    QueueStart(c);
+}
+
+void Scene::RunOnDisable(Component& c) {
+    if (!c.onEnableCalled_) return;
+    MarkEnabled(c, false);
+    c.OnDisable();
 }
 
 void Scene::QueueStart(Component& c) {
@@ -292,10 +293,7 @@ void Scene::DestroyNow(GameObject& root) {
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component& c = *go->components_[i];
             RoutineScheduler::StopAllOf(c);
-            if (c.onEnableCalled_) {
-                MarkEnabled(c, false);
-                c.OnDisable();
-            }
+            RunOnDisable(c);
         }
     }
     for (std::size_t k = first; k < end; ++k) {
@@ -334,10 +332,7 @@ void Scene::DestroyNow(GameObject& root) {
 
 void Scene::DestroyComponentNow(Component& c) {
     RoutineScheduler::StopAllOf(c);
-    if (c.onEnableCalled_) {
-        MarkEnabled(c, false);
-        c.OnDisable();
-    }
+    RunOnDisable(c);
     if (c.awoken_) {
         c.awoken_ = false;
         c.OnDestroy();

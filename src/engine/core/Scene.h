@@ -79,6 +79,11 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void Unregister(Component& component);
+    // OnEnable unless it has run (and OnDisable not since), marked first so that a handler
+    // switching the component off again is seen; then its Start is queued.
+    void RunOnEnable(Component& component);
+    // OnDisable if OnEnable has run and OnDisable not since.
+    void RunOnDisable(Component& component);
     // Start is due once the component is enabled in an active object (after its OnEnable):
     // only those wait in pendingStart_, so switched-off objects (pooled copies, inactive
     // arrangements) cost nothing per frame.
