@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/HeapPages.h"
+
 namespace bench {
 
 class Figures {
@@ -96,6 +98,7 @@ private:
 
 // main() of a benchmark executable: runs the benchmarks, then prints the verdicts.
 inline int Main(int argc, char** argv, std::function<void(const Figures&)> verdicts) {
+    engine::ReserveLargeHeapPages();  // as the game does: every figure is the game's
     benchmark::Initialize(&argc, argv);
     VerdictReporter reporter(std::move(verdicts));
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -30,6 +30,7 @@
 #include "Battlefield.h"
 #include "Verdict.h"
 #include "engine/AllocationCounter.h"  // counts every heap allocation of the binary
+#include "engine/platform/HeapPages.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ void BM_RealisticFight(benchmark::State& state) {
     state.counters["hits_per_frame"] = static_cast<double>(fight.hits - hitsBefore) / frames;
     state.counters["deaths"] = static_cast<double>(fight.deaths - deathsBefore);
     state.counters["living_at_end"] = fight.Living() / (2.0 * perSide);
+    state.counters["large_pages_mib"] = static_cast<double>(engine::LargePageBytes() >> 20);
 }
 
 BENCHMARK(BM_RealisticFight)

@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/io/DataFolder.h"
+#include "engine/platform/HeapPages.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/Font.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
         std::printf("bannerfall %s\n", BANNERFALL_VERSION);
         return 0;
     }
+    engine::ReserveLargeHeapPages();  // before anything large is built
     StartUp startUp;
     Options options;
     if (!ParseArgs(argc, argv, options) || (!options.script.empty() && !options.headless)) {

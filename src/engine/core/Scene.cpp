@@ -310,7 +310,7 @@ void Scene::DestroyNow(GameObject& root) {
     }
     if (destroyWalk_[first].Get()) {  // else a callback destroyed it already
         Transform& rt = root.transform_;
-        std::erase(rt.parent_ ? rt.parent_->children_ : roots_, &rt);
+        rt.Unlist();
         rt.parent_ = nullptr;
         // Children first, so no object outlives its parent.
         for (std::size_t k = end; k-- > first;) {

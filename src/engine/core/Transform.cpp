@@ -20,6 +20,13 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
+void Transform::Unlist() {
+    auto& list = parent_ ? parent_->children_ : owner_.scene().roots_;
+    const auto at = std::find(list.rbegin(), list.rend(), this);
+    BF_ASSERT(at != list.rend(), "a transform is listed under its parent");
+    list.erase(std::next(at).base());
+}
+
 void Transform::AddObserver(TransformObserver& observer) {
     observer.nextObserver_ = observers_;
     observers_ = &observer;
@@ -151,11 +158,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const glm::quat worldRot = Rotation();
     const glm::vec3 worldScale = LossyScale();
 
-    Scene& scene = owner_.scene();
-    auto& oldList = parent_ ? parent_->children_ : scene.roots_;
-    std::erase(oldList, this);
+    Unlist();
     parent_ = parent;
-    (parent_ ? parent_->children_ : scene.roots_).push_back(this);
+    (parent_ ? parent_->children_ : owner_.scene().roots_).push_back(this);
 
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
@@ -177,7 +182,7 @@ int Transform::SiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     auto& list = parent_ ? parent_->children_ : owner_.scene().roots_;
-    std::erase(list, this);
+    Unlist();
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
 }

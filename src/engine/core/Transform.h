@@ -96,6 +96,11 @@ public:
 private:
     friend class Scene;
     void MarkDirty();
+    // Takes this transform out of its parent's children (or the scene's roots), keeping their
+    // order. Searched from the end: a new object is listed last and moved under its parent at
+    // once, and pooled copies come and go at the end, so the search is short even under a root
+    // or a pool of thousands.
+    void Unlist();
 
     // In the order the frame reads them: a world position is the matrix's last column and the
     // flag after it, a local write the flag and the local values after that, so each touches one
