@@ -37,12 +37,13 @@ public:
     }
 
     void Add(const benchmark::BenchmarkReporter::Run& r) {
-        // With repetitions the mean (reported after the single runs) stands for the benchmark.
-        if (r.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate &&
-            r.aggregate_name != "mean")
-            return;
+        // With repetitions the mean (reported after the single runs) stands for the benchmark;
+        // the other aggregates are kept as "BM_Name/arg_median" and so on.
         std::string name = r.run_name.function_name;
         if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+        if (r.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate &&
+            r.aggregate_name != "mean")
+            name += "_" + r.aggregate_name;
         Entry& e = runs_[name];
         e.time = r.GetAdjustedRealTime();
         for (const auto& [key, counter] : r.counters) e.counters[key] = counter.value;

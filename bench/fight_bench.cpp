@@ -155,6 +155,16 @@ BENCHMARK(BM_RealisticFight)
     ->Arg(400)
     ->Arg(800)
     ->Iterations(1)
+    // The same seeded fight five times: the figures are the median's. One run's median frame
+    // moves 10-30 % with what else the machine does; the middle of five moves much less.
+    // Allocations are judged by the most any run made: later runs find the pools and lists
+    // grown by the first.
+    ->Repetitions(5)
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) {
+                            return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+                        })
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -162,11 +172,11 @@ BENCHMARK(BM_RealisticFight)
 int main(int argc, char** argv) {
     return bench::Main(argc, argv, [](const bench::Figures& f) {
         bench::Verdict("realistic fight: cost per living unit at 800 a side / at 25",
-                       bench::Ratio(f.Counter("BM_RealisticFight/800", "per_unit_us"),
-                                    f.Counter("BM_RealisticFight/25", "per_unit_us")),
+                       bench::Ratio(f.Counter("BM_RealisticFight/800_median", "per_unit_us"),
+                                    f.Counter("BM_RealisticFight/25_median", "per_unit_us")),
                        "x", 1.3);
         for (const char* n : {"25", "100", "400", "800"}) {
-            const std::string run = std::string("BM_RealisticFight/") + n;
+            const std::string run = std::string("BM_RealisticFight/") + n + "_max";
             const std::string what =
                 std::string("realistic fight ") + n + " a side: allocations per frame / hits";
             bench::Verdict(
