@@ -93,6 +93,7 @@ private:
     Receiver firstReceiver_;
     std::vector<Receiver> moreReceivers_;
     std::uint32_t receiversVersion_ = ~0u;
+    std::uint64_t receiversChanges_ = ~0ull;  // GameObject::ComponentChangeCount when looked up
 };
 
 template <class T>

@@ -141,6 +141,7 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::FindReceivers(Collider& c) {
     GameObject& object = c.gameObject();
+    c.receiversChanges_ = GameObject::ComponentChangeCount();
     if (c.receiversVersion_ == object.ComponentsVersion()) return;
     c.firstReceiver_ = {};
     c.moreReceivers_.clear();
@@ -513,6 +514,11 @@ void PhysicsWorld::FindNewPairs() {
 
 void PhysicsWorld::Notify(Collider& self, Collider& other,
                           void (ITriggerReceiver::*call)(Collider&)) {
+    // A volume without receivers (a fighter's body) hears nothing: while no object's components
+    // changed since its receivers were looked for, its object (cold here) is not read at all.
+    if (!self.firstReceiver_.receiver &&
+        self.receiversChanges_ == GameObject::ComponentChangeCount())
+        return;
     GameObject& object = self.gameObject();
     if (!object.ActiveInHierarchy() || object.IsBeingDestroyed()) return;
     // Looking receivers up by type on every contact and frame is costly: keep them until the
