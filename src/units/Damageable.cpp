@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "designdata/GameDesign.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "units/AreaOfEffect.h"
 #include "units/FactionLayers.h"
 #include "units/Hitbox.h"
@@ -122,6 +124,27 @@ void Damageable::TriggerEnterBy(Hitbox& hitbox) {
         AreaOfEffect* area = hitbox.OwningArea();
         if (area && area->ShooterFaction() != faction_) TakeDamage(area->Damage(), area->Shooter());
     }
+}
+
+Damageable::Volumes Damageable::OwnVolumes() const {
+    const std::uint64_t changes = engine::GameObject::ComponentChangeCount();
+    if (volumesChanges_ == changes) return volumes_;
+    volumesChanges_ = changes;
+    const engine::GameObject& object = gameObject();
+    if (volumesVersion_ == object.ComponentsVersion()) return volumes_;
+    volumesVersion_ = object.ComponentsVersion();
+    volumes_ = {};
+    if (object.GetComponent<Damageable>() != this) return volumes_;
+    for (const auto& component : object.Components()) {
+        const auto* collider = dynamic_cast<const engine::Collider*>(component.get());
+        if (!collider) continue;
+        if (volumes_.first) {
+            volumes_.several = true;
+            break;
+        }
+        volumes_.first = collider;
+    }
+    return volumes_;
 }
 
 void Damageable::Die() {

@@ -11,6 +11,7 @@
 //
 // Event order of a hit: OnHealthChanged, OnTakeDamage, the static OnAnyDamageTaken, then, when
 // it killed, OnDie and the static OnDamageableDie.
+#include <cstdint>
 #include <memory>
 
 #include "designdata/GameDesignSO.h"
@@ -22,6 +23,10 @@
 #include "units/IHurtboxResponder.h"
 #include "units/Stat.h"
 #include "units/UnitBrain.h"
+
+namespace engine {
+class Collider;
+}
 
 namespace game {
 
@@ -68,6 +73,15 @@ public:
     const UnitSO* Data() const { return data; }
     bool IsDead() const { return curHealth <= 0; }
     float CurHealth() const { return curHealth; }
+
+    // The colliders that carry this entity for a query (Collider::Attached<Damageable> finds it
+    // on their object first): the first of them, and whether there are more. Looked at again
+    // only after some object's components changed.
+    struct Volumes {
+        const engine::Collider* first = nullptr;
+        bool several = false;
+    };
+    Volumes OwnVolumes() const;
 
     // The stat objects themselves: read CurrentValue, or change them through their operations.
     // Initialize sets all six anew (the same objects).
@@ -124,6 +138,9 @@ private:
     std::unique_ptr<Stat> visionRangeStat_;
     std::unique_ptr<Stat> atkRangeStat_;
     engine::Subscription maxHealthChanged_;
+    mutable Volumes volumes_;
+    mutable std::uint32_t volumesVersion_ = ~0u;    // the object's ComponentsVersion then
+    mutable std::uint64_t volumesChanges_ = ~0ull;  // GameObject::ComponentChangeCount then
 };
 
 }  // namespace game

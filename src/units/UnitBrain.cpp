@@ -20,15 +20,28 @@ Damageable* UnitBrain::GetNearestHostileEntity() {
 }
 
 bool UnitBrain::IsInRange(const Damageable* unit, float range) {
-    const int count = Query(range, targetLayerMask);
-    return GameUtil::ContainsTarget(unit, colliders.data(), count);
+    if (!unit) return false;
+    const Damageable::Volumes volumes = unit->OwnVolumes();
+    if (volumes.several) {
+        const int count = Query(range, targetLayerMask);
+        return GameUtil::ContainsTarget(unit, colliders.data(), count);
+    }
+    // One volume (a fighter's body): whether the query would return it, asked without making
+    // the list and looking at every volume on it.
+    return volumes.first &&
+           engine::Physics::OverlapSphereFinds(*volumes.first, target->transform().Position(),
+                                               range, CollidersCount, targetLayerMask);
 }
 
 UnitBrain::Allies UnitBrain::GetAlliesInRange(float range) {
     const int count = Query(range, alliesLayerMask);
     Allies allies;
     for (int i = 0; i < count; ++i) {
-        Unit* unit = colliders[i]->GetComponentInParent<Unit>(true);
+        // A unit's volume is on its own object: its collider has the Damageable at hand, and the
+        // walk up the parents (a look at every component on the way) is left to other volumes.
+        // The first Damageable of an object, when a Unit, is also its first Unit.
+        Unit* unit = dynamic_cast<Unit*>(colliders[i]->Attached<Damageable>());
+        if (!unit) unit = colliders[i]->GetComponentInParent<Unit>(true);
         if (!GameUtil::IsDeadOrNull(unit)) allies.units[allies.count++] = unit;
     }
     return allies;

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "CombatFixture.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "units/GameUtil.h"
 
 namespace {
@@ -59,6 +61,31 @@ TEST_F(CombatTest, AllyListHoldsTheOwnerAndSearchesStillFindATargetInACrowdBeyon
     const game::UnitBrain::Allies allies = seeker.Brain()->GetAlliesInRange(3);
     EXPECT_EQ(allies.size(), 2u) << "its own volume is on its allies' layer too";
     EXPECT_NE(std::find(allies.begin(), allies.end(), &ally), allies.end());
+}
+
+TEST_F(CombatTest, InRangeMeansAmongTheSixteenNearestVolumesOfTheTargetsOwnObject) {
+    game::Unit& seeker = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+    game::UnitBrain& brain = *seeker.Brain();
+    std::vector<game::Unit*> crowd;  // 20 opponents, one farther than the one before
+    for (int i = 0; i < 20; ++i)
+        crowd.push_back(&SpawnUnit(melee, Faction::Opponent, {1.0f + 0.25f * i, 0, 0}));
+    EXPECT_TRUE(brain.IsInRange(crowd[0], 10));
+    EXPECT_TRUE(brain.IsInRange(crowd[15], 10)) << "the sixteenth nearest";
+    EXPECT_FALSE(brain.IsInRange(crowd[16], 10)) << "beyond what a query keeps";
+    crowd[1]->GetComponent<engine::Collider>()->SetEnabled(false);
+    EXPECT_TRUE(brain.IsInRange(crowd[16], 10)) << "one fewer before it";
+    EXPECT_FALSE(brain.IsInRange(crowd[1], 10)) << "its volume is off";
+    EXPECT_FALSE(brain.IsInRange(crowd[3], 1.0f));
+    EXPECT_FALSE(brain.IsInRange(nullptr, 10));
+    // A second volume of the target's own object counts as the target; the first Damageable of
+    // an object is the one its volumes carry.
+    game::Unit& away = SpawnUnit(melee, Faction::Opponent, {0, 0, 30});
+    EXPECT_FALSE(brain.IsInRange(&away, 5));
+    away.gameObject().AddComponent<engine::SphereCollider>(40.0f);
+    EXPECT_TRUE(brain.IsInRange(&away, 5));
+    game::Damageable& second = crowd[0]->gameObject().AddComponent<game::Damageable>();
+    EXPECT_FALSE(brain.IsInRange(&second, 10));
+    EXPECT_TRUE(brain.IsInRange(crowd[0], 10));
 }
 
 }  // namespace

@@ -396,14 +396,7 @@ void PhysicsWorld::Sync(bool force) {
 }
 
 template <class F>
-void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers, F&& f) {
-    // Movers cost every search a look; once that has added up to a pass over the grid (its
-    // entries and its cells, which a sort walks three times), sorting them back in is the
-    // cheaper way.
-    if (!movers_.empty()) {
-        moverChecks_ += movers_.size();
-        if (moverChecks_ > entries_.size() + cellStart_.size() + 64) Rebuild();
-    }
+void PhysicsWorld::ForEachRun(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers, F&& f) const {
     const std::size_t cells = static_cast<std::size_t>(gridWidth_) * gridDepth_;
     const float slackX = BoundsSlack(std::max(std::abs(lo.x), std::abs(hi.x)));
     const float slackZ = BoundsSlack(std::max(std::abs(lo.y), std::abs(hi.y)));
@@ -416,13 +409,40 @@ void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers,
         const int z0 = std::max(Row(lo.y - mz), 0), z1 = std::min(Row(hi.y + mz), gridDepth_ - 1);
         for (int z = z0; z <= z1 && x0 <= x1; ++z) {
             const std::size_t row = b * cells + static_cast<std::size_t>(z) * gridWidth_;
-            const std::uint32_t end = cellStart_[row + x1 + 1];
-            for (std::uint32_t e = cellStart_[row + x0]; e < end; ++e)
-                if (entries_[e].slot != kDeadEntry) f(entries_[e]);
+            f(cellStart_[row + x0], cellStart_[row + x1 + 1]);
         }
     }
+}
+
+template <class F>
+void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers, F&& f) {
+    // Movers cost every search a look; once that has added up to a pass over the grid (its
+    // entries and its cells, which a sort walks three times), sorting them back in is the
+    // cheaper way.
+    if (!movers_.empty()) {
+        moverChecks_ += movers_.size();
+        if (moverChecks_ > entries_.size() + cellStart_.size() + 64) Rebuild();
+    }
+    ForEachRun(lo, hi, layers, [&](std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t e = begin; e < end; ++e)
+            if (entries_[e].slot != kDeadEntry) f(entries_[e]);
+    });
     for (std::uint32_t slot : offGrid_) f(EntryOf(slot));
     for (std::uint32_t slot : movers_) f(EntryOf(slot));
+}
+
+bool PhysicsWorld::Touches(const Entry& e, glm::vec3 centre, float radius, std::uint32_t layers,
+                           float& distance) const {
+    if (!(e.layerBit & layers)) return false;
+    // Exact for a sphere; for other shapes its bounding sphere, then the shape.
+    if (!SpheresTouch(e.centre, e.reach, centre, radius)) return false;
+    if (e.sphere) {
+        distance = SphereDistance(e.centre, e.reach, centre);
+        return true;
+    }
+    if (!SphereTouches(shapes_[e.slot], centre, radius)) return false;
+    distance = DistanceToShape(shapes_[e.slot], centre);
+    return true;
 }
 
 int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::span<Collider*> results,
@@ -433,22 +453,43 @@ int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::span<Collid
     const std::uint32_t bits = mask.bits;
     ForEachNear({centre.x - radius, centre.z - radius}, {centre.x + radius, centre.z + radius},
                 bits, [&](const Entry& e) {
-                    if (!(e.layerBit & bits)) return;
-                    // Exact for a sphere; for other shapes its bounding sphere, then the shape.
-                    if (!SpheresTouch(e.centre, e.reach, centre, radius)) return;
-                    if (e.sphere) {
-                        hits_.push_back({SphereDistance(e.centre, e.reach, centre), e.id, e.slot});
-                    } else if (SphereTouches(shapes_[e.slot], centre, radius)) {
-                        hits_.push_back({DistanceToShape(shapes_[e.slot], centre), e.id, e.slot});
-                    }
+                    float distance;
+                    if (Touches(e, centre, radius, bits, distance))
+                        hits_.push_back({distance, e.id, e.slot});
                 });
     const std::size_t n = std::min(hits_.size(), results.size());
     std::partial_sort(hits_.begin(), hits_.begin() + static_cast<std::ptrdiff_t>(n), hits_.end(),
-                      [](const Hit& a, const Hit& b) {
-                          return a.distance != b.distance ? a.distance < b.distance : a.id < b.id;
-                      });
+                      Nearer);
     for (std::size_t i = 0; i < n; ++i) results[i] = colliders_[hits_[i].slot];
     return static_cast<int>(n);
+}
+
+bool PhysicsWorld::OverlapSphereFinds(const Collider& c, glm::vec3 centre, float radius,
+                                      std::size_t capacity, LayerMask mask) {
+    if (capacity == 0 || !(radius >= 0) || !std::isfinite(radius) || !Finite(centre)) return false;
+    Sync();
+    if (!c.registered_ || cell_[c.slot_] == kNowhere) return false;  // a query finds none of it
+    const std::uint32_t bits = mask.bits;
+    const Entry self = EntryOf(c.slot_);
+    Hit mine{0, self.id, self.slot};
+    if (!Touches(self, centre, radius, bits, mine.distance)) return false;
+    // It is kept when fewer than `capacity` others come before it. Those are among the entries a
+    // search looks at (the collider itself one of them): when there are no more entries than
+    // room, none needs reading.
+    const glm::vec2 lo{centre.x - radius, centre.z - radius},
+        hi{centre.x + radius, centre.z + radius};
+    std::size_t looked = offGrid_.size() + movers_.size();
+    ForEachRun(lo, hi, bits,
+               [&](std::uint32_t begin, std::uint32_t end) { looked += end - begin; });
+    if (looked <= capacity) return true;
+    std::size_t before = 0;
+    ForEachNear(lo, hi, bits, [&](const Entry& e) {
+        Hit other{0, e.id, e.slot};
+        if (e.slot != self.slot && Touches(e, centre, radius, bits, other.distance) &&
+            Nearer(other, mine))
+            ++before;
+    });
+    return before < capacity;
 }
 
 PhysicsWorld::Pair* PhysicsWorld::FindPair(std::uint64_t key, std::uint32_t index) {
@@ -613,6 +654,13 @@ void PhysicsWorld::SetCellSize(float size) {
 int Physics::OverlapSphereNonAlloc(glm::vec3 centre, float radius, std::span<Collider*> results,
                                    LayerMask mask) {
     return PhysicsWorld::Get().OverlapSphere(centre, radius, results, mask);
+}
+
+bool Physics::OverlapSphereFinds(const Collider& collider, glm::vec3 centre, float radius,
+                                 int capacity, LayerMask mask) {
+    if (capacity <= 0) return false;
+    return PhysicsWorld::Get().OverlapSphereFinds(collider, centre, radius,
+                                                  static_cast<std::size_t>(capacity), mask);
 }
 
 int Physics::OverlapSphereNonAlloc(glm::vec3 centre, float radius, Collider** results, int capacity,

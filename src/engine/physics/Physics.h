@@ -30,6 +30,11 @@ public:
                                      LayerMask mask = LayerMask::Everything());
     static int OverlapSphereNonAlloc(glm::vec3 centre, float radius, Collider** results,
                                      int capacity, LayerMask mask = LayerMask::Everything());
+    // Whether OverlapSphereNonAlloc with room for `capacity` results would write `collider`: the
+    // same test and order, without sorting or writing the others (and without reading those
+    // at all while no more than `capacity` colliders are near the sphere).
+    static bool OverlapSphereFinds(const Collider& collider, glm::vec3 centre, float radius,
+                                   int capacity, LayerMask mask = LayerMask::Everything());
 
     // Re-reads every collider's transform now.
     static void SyncTransforms();

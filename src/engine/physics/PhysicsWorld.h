@@ -51,6 +51,9 @@ public:
 
     void Sync(bool force = false);
     int OverlapSphere(glm::vec3 centre, float radius, std::span<Collider*> results, LayerMask mask);
+    // Whether OverlapSphere with `capacity` results would return the collider.
+    bool OverlapSphereFinds(const Collider& collider, glm::vec3 centre, float radius,
+                            std::size_t capacity, LayerMask mask);
     // One frame of trigger contacts: enter / stay / exit.
     void StepTriggers();
 
@@ -127,6 +130,18 @@ private:
     // (kEveryLayer: all, the colliders on no layer a mask can name too). Others may come too.
     template <class F>
     void ForEachNear(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers, F&& f);
+    // Calls f(begin, end) for each run of entries_ that ForEachNear walks in the grid (dead
+    // entries included; the far-reaching colliders and the movers are not in the grid).
+    template <class F>
+    void ForEachRun(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers, F&& f) const;
+    // The query test: whether the entry's collider is on `layers` and reaches into the sphere,
+    // and then its distance from `centre` (what query results are ordered by).
+    bool Touches(const Entry& e, glm::vec3 centre, float radius, std::uint32_t layers,
+                 float& distance) const;
+    // Query order: nearer first, ties by id.
+    static bool Nearer(const Hit& a, const Hit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.id < b.id;
+    }
     static constexpr std::uint32_t kEveryLayer = ~0u;
     void FindNewPairs();
     void Dispatch(ContactEvent kind, Collider& a, Collider& b, std::uint64_t key,

@@ -116,7 +116,8 @@ protected:
         return out;
     }
 
-    // The query against every collider's own check, in full and cut to the nearest 16.
+    // The query against every collider's own check, in full and cut to the nearest 16, and
+    // asked of single colliders.
     void CheckQuery(glm::vec3 centre, float radius, LayerMask mask) const {
         std::vector<std::pair<float, const Collider*>> expected;
         for (const Collider* c : all)
@@ -134,6 +135,23 @@ protected:
         const int m = Physics::OverlapSphereNonAlloc(centre, radius, nearest, mask);
         ASSERT_EQ(m, std::min(n, 16));
         for (int i = 0; i < m; ++i) ASSERT_EQ(nearest[i], expected[i].second) << i;
+        // Asked of one collider, the query keeps it exactly when the list would have it: for
+        // room enough for all, for 16, and for fewer than are found.
+        const auto position = [&](const Collider* c) {
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                if (expected[i].second == c) return static_cast<int>(i);
+            return std::numeric_limits<int>::max();
+        };
+        for (const int room : {512, 16, 1 + n / 3}) {
+            for (const auto& [distance, c] : expected)
+                ASSERT_EQ(Physics::OverlapSphereFinds(*c, centre, radius, room, mask),
+                          position(c) < room)
+                    << "collider " << c->Id() << " room " << room;
+            for (std::size_t i = static_cast<std::size_t>(n) % 7; i < all.size(); i += 7)
+                ASSERT_EQ(Physics::OverlapSphereFinds(*all[i], centre, radius, room, mask),
+                          position(all[i]) < room)
+                    << "collider " << all[i]->Id() << " room " << room;
+        }
     }
 
     static constexpr float kOrigin = -40;

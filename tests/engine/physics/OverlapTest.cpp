@@ -222,18 +222,27 @@ TEST_F(OverlapTest, QueriesSeeChangesAtOnce) {
 }
 
 TEST_F(OverlapTest, BadQueriesFindNothing) {
-    Sphere({0, 0, 0}, 0.5f);
-    EXPECT_EQ(Count({0, 0, 0}, -1.0f), 0);
-    EXPECT_EQ(Count({0, 0, 0}, std::numeric_limits<float>::quiet_NaN()), 0);
-    EXPECT_EQ(Count({std::numeric_limits<float>::infinity(), 0, 0}, 1.0f), 0);
-    // Colliders at a broken position are found by nothing and touch nothing.
+    SphereCollider& good = Sphere({0, 0, 0}, 0.5f);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    Sphere({nan, 0, 0}, 0.5f).SetIsTrigger(true);
+    EXPECT_EQ(Count({0, 0, 0}, -1.0f), 0);
+    EXPECT_EQ(Count({0, 0, 0}, nan), 0);
+    EXPECT_EQ(Count({std::numeric_limits<float>::infinity(), 0, 0}, 1.0f), 0);
+    EXPECT_TRUE(Physics::OverlapSphereFinds(good, {0, 0, 0}, 1.0f, 1));
+    EXPECT_FALSE(Physics::OverlapSphereFinds(good, {0, 0, 0}, -1.0f, 1));
+    EXPECT_FALSE(Physics::OverlapSphereFinds(good, {0, 0, 0}, nan, 1));
+    EXPECT_FALSE(Physics::OverlapSphereFinds(good, {0, 0, 0}, 1.0f, 0));
+    // Colliders at a broken position are found by nothing and touch nothing.
+    SphereCollider& lost = Sphere({nan, 0, 0}, 0.5f);
+    lost.SetIsTrigger(true);
     GameObject* box = GameObject::Create("box");
     box->transform().SetPosition({0, nan, 0});
     box->AddComponent<BoxCollider>(glm::vec3(1)).SetIsTrigger(true);
     EXPECT_EQ(Count({0, 0, 0}, 1.0f), 1);
     EXPECT_EQ(Count({0, 0, 0}, 1e6f), 1);  // the look-at-everything path too
+    EXPECT_FALSE(Physics::OverlapSphereFinds(lost, {0, 0, 0}, 1e6f, 4));
+    // Nor is a switched-off one.
+    good.SetEnabled(false);
+    EXPECT_FALSE(Physics::OverlapSphereFinds(good, {0, 0, 0}, 1.0f, 1));
     FrameLoop::StepFixed(2);
 }
 
