@@ -118,8 +118,9 @@ void PhysicsWorld::Register(Collider& c) {
         escaped_.push_back(0);
         firstAsHigher_.push_back(kNoPair);
         // Lists of slots never hold more than every slot: sized once here, not mid-frame.
-        for (auto* list : {&changed_, &escapedList_, &movers_, &offGrid_})
+        for (auto* list : {&changed_, &escapedList_, &offGrid_})
             list->reserve(colliders_.capacity());
+        movers_.reserve(colliders_.capacity());
         entries_.reserve(colliders_.capacity());
     } else {
         slot = freeSlots_.back();
@@ -166,7 +167,8 @@ void PhysicsWorld::Unregister(Collider& c, bool sendExits) {
     if (!rebuild_) {
         if (cell_[slot] >= 0) entries_[entryOf_[slot]].slot = kDeadEntry;
         if (cell_[slot] == kOffGrid) std::erase(offGrid_, slot);
-        if (cell_[slot] == kMoved) std::erase(movers_, slot);
+        if (cell_[slot] == kMoved)
+            std::erase_if(movers_, [slot](const Mover& m) { return m.slot == slot; });
     }
     cell_[slot] = kNowhere;
     EndPairsOf(c, slot, sendExits);
@@ -281,7 +283,7 @@ void PhysicsWorld::Recapture(std::uint32_t slot) {
     }
     if (was >= 0) entries_[entryOf_[slot]].slot = kDeadEntry;
     cell_[slot] = kMoved;
-    movers_.push_back(slot);
+    movers_.push_back({slot, b.layerBit});
 }
 
 void PhysicsWorld::Rebuild() {
@@ -416,19 +418,21 @@ void PhysicsWorld::ForEachRun(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers, 
 
 template <class F>
 void PhysicsWorld::ForEachNear(glm::vec2 lo, glm::vec2 hi, std::uint32_t layers, F&& f) {
-    // Movers cost every search a look; once that has added up to a pass over the grid (its
-    // entries and its cells, which a sort walks three times), sorting them back in is the
-    // cheaper way.
-    if (!movers_.empty()) {
-        moverChecks_ += movers_.size();
-        if (moverChecks_ > entries_.size() + cellStart_.size() + 64) Rebuild();
-    }
+    // Movers on the layers searched cost a search a look each; once that has added up to a pass
+    // over the grid (its entries and its cells, which a sort walks three times), sorting them
+    // back in is the cheaper way.
+    if (moverChecks_ > entries_.size() + cellStart_.size() + 64) Rebuild();
     ForEachRun(lo, hi, layers, [&](std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t e = begin; e < end; ++e)
             if (entries_[e].slot != kDeadEntry) f(entries_[e]);
     });
     for (std::uint32_t slot : offGrid_) f(EntryOf(slot));
-    for (std::uint32_t slot : movers_) f(EntryOf(slot));
+    // Only the movers on the layers asked for are looked at, and counted.
+    for (const Mover& m : movers_) {
+        if (layers != kEveryLayer && !(m.layerBit & layers)) continue;
+        ++moverChecks_;
+        f(EntryOf(m.slot));
+    }
 }
 
 bool PhysicsWorld::Touches(const Entry& e, glm::vec3 centre, float radius, std::uint32_t layers,
@@ -478,7 +482,8 @@ bool PhysicsWorld::OverlapSphereFinds(const Collider& c, glm::vec3 centre, float
     // room, none needs reading.
     const glm::vec2 lo{centre.x - radius, centre.z - radius},
         hi{centre.x + radius, centre.z + radius};
-    std::size_t looked = offGrid_.size() + movers_.size();
+    std::size_t looked = offGrid_.size();
+    for (const Mover& m : movers_) looked += (m.layerBit & bits) != 0;
     ForEachRun(lo, hi, bits,
                [&](std::uint32_t begin, std::uint32_t end) { looked += end - begin; });
     if (looked <= capacity) return true;

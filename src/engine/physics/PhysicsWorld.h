@@ -194,7 +194,12 @@ private:
     std::vector<std::uint32_t> cellStart_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> offGrid_;
-    std::vector<std::uint32_t> movers_;
+    // A mover's layer is kept with it, so that a search for other layers passes it by unread.
+    struct Mover {
+        std::uint32_t slot;
+        std::uint32_t layerBit;
+    };
+    std::vector<Mover> movers_;
     std::size_t moverChecks_ = 0;  // movers looked at by searches since the grid was sorted
     bool rebuild_ = true;
 
