@@ -13,13 +13,7 @@
 
 namespace game {
 
-Damageable::Damageable()
-    : maxHealthStat_(std::make_unique<Stat>()),
-      moveSpeedStat_(std::make_unique<Stat>()),
-      atkStat_(std::make_unique<Stat>()),
-      atkRateStat_(std::make_unique<Stat>()),
-      visionRangeStat_(std::make_unique<Stat>()),
-      atkRangeStat_(std::make_unique<Stat>()) {}
+Damageable::Damageable() = default;
 
 Damageable::~Damageable() = default;
 
@@ -60,17 +54,17 @@ void Damageable::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
     // A second Initialize (a returning group's units) sets the same objects up again.
     if (!maxHealthChanged_.Connected())
         maxHealthChanged_ =
-            maxHealthStat_->OnChanged.Subscribe([this] { MaxHealthStatOnOnChanged(); });
-    moveSpeedStat_->Reset(stats.moveSpeed, k.moveSpeed);
-    visionRangeStat_->Reset(stats.visionRange, k.visionRange);
-    atkRangeStat_->Reset(stats.atkRange, k.atkRange);
-    atkRateStat_->Reset(stats.atkRate, k.atkRate);
-    maxHealthStat_->Reset(stats.health * cardLevelMultiplier, k.maxHealth);
-    atkStat_->Reset(stats.atk * cardLevelMultiplier, k.atk);
+            maxHealthStat_.OnChanged.Subscribe([this] { MaxHealthStatOnOnChanged(); });
+    moveSpeedStat_.Reset(stats.moveSpeed, k.moveSpeed);
+    visionRangeStat_.Reset(stats.visionRange, k.visionRange);
+    atkRangeStat_.Reset(stats.atkRange, k.atkRange);
+    atkRateStat_.Reset(stats.atkRate, k.atkRate);
+    maxHealthStat_.Reset(stats.health * cardLevelMultiplier, k.maxHealth);
+    atkStat_.Reset(stats.atk * cardLevelMultiplier, k.atk);
 
     // The reset reports the health held before (the template's full health on a fresh entity).
-    OnHealthReset.Raise(curHealth, maxHealthStat_->CurrentValue());
-    curHealth = maxHealthStat_->CurrentValue();
+    OnHealthReset.Raise(curHealth, maxHealthStat_.CurrentValue());
+    curHealth = maxHealthStat_.CurrentValue();
     OnActivated.Raise();
 }
 
@@ -89,26 +83,26 @@ Damageable::Multipliers Damageable::StatMultipliers() const {
 
 void Damageable::ApplyStatBonus(const StatBonus& bonus) {
     statBonus = bonus;
-    const float oldMax = maxHealthStat_->CurrentValue();
+    const float oldMax = maxHealthStat_.CurrentValue();
     const Multipliers k = StatMultipliers();
-    moveSpeedStat_->SetMultiplier(k.moveSpeed);
-    atkRateStat_->SetMultiplier(k.atkRate);
-    atkStat_->SetMultiplier(k.atk);
-    const float newMax = maxHealthStat_->BaseValue() * k.maxHealth;
+    moveSpeedStat_.SetMultiplier(k.moveSpeed);
+    atkRateStat_.SetMultiplier(k.atkRate);
+    atkStat_.SetMultiplier(k.atk);
+    const float newMax = maxHealthStat_.BaseValue() * k.maxHealth;
     if (!IsDead() && oldMax > 0) curHealth *= newMax / oldMax;
-    maxHealthStat_->SetMultiplier(k.maxHealth);
+    maxHealthStat_.SetMultiplier(k.maxHealth);
 }
 
 void Damageable::MaxHealthStatOnOnChanged() {
     // Current health is left as it is: it may stay above a lowered maximum.
-    OnHealthChanged.Raise(curHealth, maxHealthStat_->CurrentValue());
+    OnHealthChanged.Raise(curHealth, maxHealthStat_.CurrentValue());
 }
 
 void Damageable::TakeDamage(float amount, Damageable* damager) {
     if (curHealth <= 0) return;
     const float before = curHealth;
     curHealth = std::max(curHealth - amount, 0.0f);
-    OnHealthChanged.Raise(curHealth, maxHealthStat_->CurrentValue());
+    OnHealthChanged.Raise(curHealth, maxHealthStat_.CurrentValue());
     OnTakeDamage.Raise(amount, damager);
     OnAnyDamageTaken.Raise(this, before - curHealth, damager);
     if (curHealth <= 0) Die();

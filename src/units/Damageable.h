@@ -12,7 +12,6 @@
 // Event order of a hit: OnHealthChanged, OnTakeDamage, the static OnAnyDamageTaken, then, when
 // it killed, OnDie and the static OnDamageableDie.
 #include <cstdint>
-#include <memory>
 
 #include "designdata/GameDesignSO.h"
 #include "designdata/StatBonus.h"
@@ -38,6 +37,41 @@ public:
     Damageable();
     ~Damageable() override;
 
+    // The colliders that carry this entity for a query (Collider::Attached<Damageable> finds it
+    // on their object first): the first of them, and whether there are more. Looked at again
+    // only after some object's components changed.
+    struct Volumes {
+        const engine::Collider* first = nullptr;
+        bool several = false;
+    };
+    Volumes OwnVolumes() const;
+
+    // The fields a frame of the fight reads come first and together (its own states, and others
+    // fighting it): in a large fight every unit's are cold, and each line they spread over is
+    // one more wait per unit and frame.
+    float curHealth = 0;           // stored with the template, which holds its full health
+    const UnitSO* data = nullptr;  // stored with the template: the base stats; Initialize needs it
+    // Set and read by the unit's target search.
+    engine::Ref<Damageable> target;
+    float lastVisionCheckTime = 0;
+    int level = 0;  // stored with the template: merge level 0..2; replaced by Initialize
+
+private:
+    game::Faction faction_ = game::Faction::Player;
+    UnitBrain* brain_ = nullptr;
+    mutable Volumes volumes_;
+    mutable std::uint32_t volumesVersion_ = ~0u;    // the object's ComponentsVersion then
+    mutable std::uint64_t volumesChanges_ = ~0ull;  // GameObject::ComponentChangeCount then
+    // Held in the entity, the ones read every frame first; a const entity's stats still change
+    // through their operations, as separate objects would.
+    mutable Stat atkRangeStat_;
+    mutable Stat atkRateStat_;
+    mutable Stat moveSpeedStat_;
+    mutable Stat visionRangeStat_;
+    mutable Stat atkStat_;
+    mutable Stat maxHealthStat_;
+
+public:
     engine::Event<Damageable> OnActivated;  // end of Initialize
     engine::Event<Damageable, float, Damageable*>
         OnTakeDamage;                                       // (amount asked for, damager or none)
@@ -51,20 +85,13 @@ public:
     inline static engine::Event<Damageable, Damageable*, float, Damageable*> OnAnyDamageTaken;
 
     // Stored with the template.
-    const UnitSO* data = nullptr;   // source of the base stats; required by Initialize
-    int level = 0;                  // merge level 0..2; replaced by Initialize
     float statsMultiplier = 1;      // extra factor on every stat
     float cardLevelMultiplier = 1;  // factor on base health and attack from the card's level
-    float curHealth = 0;            // the template holds its full health
     // The level's upgrades for this entity's card; set before Initialize (the unit manager does
     // it for the player's units) or changed later through ApplyStatBonus.
     StatBonus statBonus;
     PlayerBrain playerBrain;
     OpponentBrain opponentBrain;
-
-    // Set and read by the unit's target search.
-    engine::Ref<Damageable> target;
-    float lastVisionCheckTime = 0;
     MergeUpgradeSO::Settings mergeSettings;  // from the game design, taken in Awake
 
     game::Faction Faction() const { return faction_; }
@@ -74,23 +101,14 @@ public:
     bool IsDead() const { return curHealth <= 0; }
     float CurHealth() const { return curHealth; }
 
-    // The colliders that carry this entity for a query (Collider::Attached<Damageable> finds it
-    // on their object first): the first of them, and whether there are more. Looked at again
-    // only after some object's components changed.
-    struct Volumes {
-        const engine::Collider* first = nullptr;
-        bool several = false;
-    };
-    Volumes OwnVolumes() const;
-
     // The stat objects themselves: read CurrentValue, or change them through their operations.
     // Initialize sets all six anew (the same objects).
-    Stat& MaxHealth() const { return *maxHealthStat_; }
-    Stat& MoveSpeed() const { return *moveSpeedStat_; }
-    Stat& Atk() const { return *atkStat_; }
-    Stat& AtkRate() const { return *atkRateStat_; }
-    Stat& AtkRange() const { return *atkRangeStat_; }
-    Stat& VisionRange() const { return *visionRangeStat_; }
+    Stat& MaxHealth() const { return maxHealthStat_; }
+    Stat& MoveSpeed() const { return moveSpeedStat_; }
+    Stat& Atk() const { return atkStat_; }
+    Stat& AtkRate() const { return atkRateStat_; }
+    Stat& AtkRange() const { return atkRangeStat_; }
+    Stat& VisionRange() const { return visionRangeStat_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -129,18 +147,7 @@ private:
     float growth_ = 1;    // from the merge level and group size, set by Initialize
     float strength_ = 1;  // likewise
 
-    game::Faction faction_ = game::Faction::Player;
-    UnitBrain* brain_ = nullptr;
-    std::unique_ptr<Stat> maxHealthStat_;
-    std::unique_ptr<Stat> moveSpeedStat_;
-    std::unique_ptr<Stat> atkStat_;
-    std::unique_ptr<Stat> atkRateStat_;
-    std::unique_ptr<Stat> visionRangeStat_;
-    std::unique_ptr<Stat> atkRangeStat_;
     engine::Subscription maxHealthChanged_;
-    mutable Volumes volumes_;
-    mutable std::uint32_t volumesVersion_ = ~0u;    // the object's ComponentsVersion then
-    mutable std::uint64_t volumesChanges_ = ~0ull;  // GameObject::ComponentChangeCount then
 };
 
 }  // namespace game

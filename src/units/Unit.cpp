@@ -46,14 +46,14 @@ void Unit::Awake() {
     registerPoses_ = GetComponentInChildren<RegisterPoses>(true);
     if (registerPoses_) registerPoses_->SetPose("Idle");
 
-    stateMachine_ = std::make_unique<UnitStateMachine>(*this);
-    stateMachine_->AddState<DraggedState>();
-    stateMachine_->AddState<IdleState>();
-    stateMachine_->AddState<MovingToTargetState>();
-    stateMachine_->AddState<AttackingState>();
-    stateMachine_->AddState<DeadState>();
-    stateMachine_->AddState<WaitState>();
-    stateMachine_->AddState<ReturnToPostState>();
+    stateMachine_.AddState<DraggedState>();
+    stateMachine_.AddState<IdleState>();
+    stateMachine_.AddState<MovingToTargetState>();
+    stateMachine_.AddState<AttackingState>();
+    stateMachine_.AddState<DeadState>();
+    stateMachine_.AddState<WaitState>();
+    stateMachine_.AddState<ReturnToPostState>();
+    dragged_ = stateMachine_.GetState<DraggedState>();
 
     if (fsm_) attackHit_ = fsm_->OnAttackHit.Subscribe([this] { OnAttackHit(); });
     takeDamage_ = OnTakeDamage.Subscribe(
@@ -75,7 +75,7 @@ void Unit::Initialize(game::Faction faction, int lvl, int numberOfUnits) {
     }
     // A survivor brought back for the next phase waits already: entering the state again would
     // only switch its agent on (finding its place on the navigation mesh) and off again.
-    if (!stateMachine_->IsIn<WaitState>()) stateMachine_->SetState<WaitState>();
+    if (!stateMachine_.IsIn<WaitState>()) stateMachine_.SetState<WaitState>();
     if (graphics_) {
         graphics_->SetFaction(faction);
         graphics_->OnSetLevel(lvl);
@@ -90,7 +90,7 @@ void Unit::ApplyStatBonus(const StatBonus& bonus) {
 
 void Unit::Activate() {
     Damageable::Activate();
-    stateMachine_->SetState<IdleState>();
+    stateMachine_.SetState<IdleState>();
 }
 
 void Unit::ReturnToFormation(glm::vec3 localPosition, glm::quat localRotation) {
@@ -118,7 +118,8 @@ float Unit::NormalizedSpeed() const {
 }
 
 void Unit::LateUpdate() {
-    if (fsm_ && !stateMachine_->IsIn<DraggedState>()) fsm_->SetSpeed(NormalizedSpeed());
+    // The dragged state is known: no search of the machine's states by type every frame.
+    if (fsm_ && stateMachine_.CurrentState() != dragged_) fsm_->SetSpeed(NormalizedSpeed());
 }
 
 bool Unit::CheckNearestOpponent() {
@@ -146,7 +147,7 @@ void Unit::Taunt(Damageable* taunterUnit) {
     Damageable* current = target.Get();
     if (!GameUtil::IsDeadOrNull(current) && !dynamic_cast<Building*>(current)) return;
     target = taunterUnit;
-    stateMachine_->SetState<MovingToTargetState>();
+    stateMachine_.SetState<MovingToTargetState>();
 }
 
 void Unit::OnUnitTakeDamage(float, Damageable* damager) {
@@ -179,7 +180,7 @@ bool Unit::GuardsAnotherBuilding() const {
 void Unit::StandAtPost() {
     if (!post_ || curHealth <= 0) return;
     target.Reset();
-    stateMachine_->SetState<WaitState>();
+    stateMachine_.SetState<WaitState>();
     transform().SetPosition(post_->position);
     transform().SetLocalRotation(post_->localRotation);
 }
@@ -217,16 +218,16 @@ void Unit::OnBuildingDie() {
     // A guard drawn away by the fight heads home; its own building's phase comes later.
     const bool homeStands = post_ && !GameUtil::IsDeadOrNull(post_->building.Get());
     if (homeStands && DistanceFromPost() > ReturnToPostState::ArriveDistance)
-        stateMachine_->SetState<ReturnToPostState>();
+        stateMachine_.SetState<ReturnToPostState>();
     else
-        stateMachine_->SetState<WaitState>();
+        stateMachine_.SetState<WaitState>();
 }
 
 void Unit::OnMatchStateChanged(MatchManager::MatchState, MatchManager::MatchState newState) {
     // Whatever is left of a guard's way home is closed when the next phase is prepared.
     if (newState == MatchManager::MatchState::phasePreStart && post_ && curHealth > 0 &&
         !GameUtil::IsDeadOrNull(post_->building.Get()) &&
-        (DistanceFromPost() > 0 || !stateMachine_->IsIn<WaitState>()))
+        (DistanceFromPost() > 0 || !stateMachine_.IsIn<WaitState>()))
         StandAtPost();
     if (!registerPoses_) return;
     if (newState == MatchManager::MatchState::phaseEnded) registerPoses_->SetPose("Idle", 1);
@@ -236,7 +237,7 @@ void Unit::OnMatchStateChanged(MatchManager::MatchState, MatchManager::MatchStat
 void Unit::Die() {
     Damageable::Die();
     if (registerPoses_) registerPoses_->SetPose("Idle", 1);
-    stateMachine_->SetState<DeadState>();
+    stateMachine_.SetState<DeadState>();
     if (AudioManager::Instance) AudioManager::Instance->PlayAudioDelayed(deathSFX);
 }
 

@@ -22,7 +22,6 @@
 // building that is not under attack. When a building falls, every guard of a building still
 // standing that stands away from its post walks back to it (ReturnToPostState), and each new
 // phase begins with every such guard at its post, waiting.
-#include <memory>
 #include <optional>
 
 #include <glm/gtc/quaternion.hpp>
@@ -64,7 +63,7 @@ public:
     Unit();
     ~Unit() override;
 
-    UnitStateMachine& StateMachine() const { return *stateMachine_; }
+    UnitStateMachine& StateMachine() const { return stateMachine_; }
     engine::NavMeshAgent* Agent() const { return agent_; }
     UnitFsm* Fsm() const { return fsm_; }
     UnitGraphics* Graphics() const { return graphics_; }
@@ -142,7 +141,10 @@ private:
     void OnBuildingDie();
     void OnMatchStateChanged(MatchState prevState, MatchState newState);
 
-    std::unique_ptr<UnitStateMachine> stateMachine_;
+    // Read every frame (the rest below is not): the machine, its dragged state, agent and body.
+    // A const unit's machine still changes state, as a separate object would.
+    mutable UnitStateMachine stateMachine_{*this};
+    const UnitState* dragged_ = nullptr;
     engine::NavMeshAgent* agent_ = nullptr;
     UnitFsm* fsm_ = nullptr;
     UnitGraphics* graphics_ = nullptr;
