@@ -169,7 +169,7 @@ void BuildWorld() {
     ps.loop = true;
     ps.duration = 1.2f;
     ps.bursts = {{0, 40}};
-    ps.rateOverTime = 25;  // a trickle between bursts, so sparks are always in the air
+    ps.SetRateOverTime(25);  // a trickle between bursts, so sparks are always in the air
     ps.startLifetime = 1;
     ps.startSize = 0.4f;
     ps.startSpeedMin = 2;

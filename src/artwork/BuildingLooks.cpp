@@ -151,7 +151,7 @@ engine::ParticleSystem& Smoke(engine::Transform& m, vec3 size) {
     smoke.playOnAwake = false;
     smoke.loop = true;
     smoke.bursts.clear();
-    smoke.rateOverTime = 40;
+    smoke.SetRateOverTime(40);
     smoke.shapeRadius = size.x * 0.5f;
     smoke.startLifetime = 1.6f;
     smoke.startSpeedMin = 0.5f;

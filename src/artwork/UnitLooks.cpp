@@ -538,7 +538,7 @@ engine::ParticleSystem& Dust(engine::Transform& parent) {
     auto& dust = go->AddComponent<engine::ParticleSystem>();
     dust.loop = true;
     dust.bursts.clear();
-    dust.rateOverTime = 0;
+    dust.SetRateOverTime(0);
     dust.maxParticles = 10;
     dust.shapeRadius = 0.25f;
     dust.startLifetime = 0.7f;

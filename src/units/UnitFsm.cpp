@@ -42,7 +42,11 @@ void UnitFsm::Rest() {
 void UnitFsm::SetSpeed(float normalizedSpeed) {
     if (engine::Animator* animator = anim()) animator->SetFloat(Speed(), normalizedSpeed);
     // A puff every few steps at full pace, none standing still.
-    if (dust) dust->rateOverTime = normalizedSpeed > 0.3f ? 7 * normalizedSpeed : 0;
+    const float rate = normalizedSpeed > 0.3f ? 7 * normalizedSpeed : 0;
+    if (dust && rate != dustRate_) {
+        dustRate_ = rate;
+        dust->SetRateOverTime(rate);
+    }
 }
 
 void UnitFsm::Recoil() {

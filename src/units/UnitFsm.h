@@ -47,6 +47,8 @@ public:
 
 private:
     State currentState_ = State::Default;
+    // The rate last given to the dust: a standing unit's dust, resting, is not touched again.
+    float dustRate_ = -1;
 };
 
 }  // namespace game

@@ -75,7 +75,7 @@ void ParticleSystem::Awake() {
     // play's particles have all gone, and at least a handful, as an effect whose rate is set in
     // play (dust by the walking speed) may start with none.
     constexpr float kHandful = 16;
-    float peak = rateOverTime * startLifetime;
+    float peak = rateOverTime_ * startLifetime;
     for (const Burst& b : bursts) peak += static_cast<float>(b.count);
     const float room = std::max(2 * std::ceil(peak) + 1, kHandful);
     particles_.reserve(static_cast<std::size_t>(
@@ -92,6 +92,8 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() {
+    // A switched-off system's clock stands still: the rest so far is counted now.
+    if (resting_) Wake();
     if (registrySlot_ < 0) return;
     Registry& r = TheRegistry();
     r.all[static_cast<std::size_t>(registrySlot_)] = nullptr;
@@ -99,8 +101,14 @@ void ParticleSystem::OnDisable() {
     registrySlot_ = -1;
 }
 
+void ParticleSystem::SetRateOverTime(float rate) {
+    rateOverTime_ = rate;
+    if (resting_ && rate > 0) Wake();
+}
+
 void ParticleSystem::Play() {
     SetUpdating(true);
+    resting_ = false;
     playing_ = true;
     time_ = 0;
     emitDebt_ = 0;
@@ -111,7 +119,7 @@ void ParticleSystem::Play() {
 }
 
 void ParticleSystem::Stop() {
-    playing_ = false;
+    playing_ = resting_ = false;
 }
 
 void ParticleSystem::Clear() {
@@ -121,10 +129,44 @@ void ParticleSystem::Clear() {
 void ParticleSystem::Update() {
     Simulate(Time::DeltaTime());
     // Stopped with nothing left in the air: every step would do nothing until the next Play.
-    if (!isPlaying()) SetUpdating(false);
+    if (!isPlaying()) {
+        SetUpdating(false);
+        return;
+    }
+    // Nothing in the air and nothing to emit before the end: the steps would only count time.
+    const bool burstsToCome = loop ? !bursts.empty() : nextBurst_ < bursts.size();
+    if (playing_ && particles_.empty() && rateOverTime_ <= 0 && !burstsToCome) Rest();
+}
+
+void ParticleSystem::Rest() {
+    resting_ = true;
+    restingSince_ = Time::GameTime();
+    SetUpdating(false);
+}
+
+double ParticleSystem::RestedFor() const {
+    return std::max(0.0, Time::GameTime() - restingSince_);  // the clock may have been reset
+}
+
+bool ParticleSystem::RestOutlastsDuration() const {
+    return !loop && time_ + RestedFor() >= duration;
+}
+
+void ParticleSystem::Wake() {
+    resting_ = false;
+    time_ += static_cast<float>(RestedFor());
+    if (loop) {
+        if (duration > 0 && time_ >= duration) time_ = std::fmod(time_, duration);
+        nextBurst_ = 0;  // a loop rests only without bursts
+    } else if (time_ >= duration) {
+        playing_ = false;
+        return;  // over while resting: nothing left to step
+    }
+    SetUpdating(true);
 }
 
 void ParticleSystem::Simulate(float seconds) {
+    if (resting_) Wake();
     for (Particle& p : particles_) {
         p.age += seconds;
         p.velocity.y -= gravity * seconds;
@@ -136,7 +178,7 @@ void ParticleSystem::Simulate(float seconds) {
     time_ += seconds;
     while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_)
         Emit(bursts[nextBurst_++].count);
-    emitDebt_ += rateOverTime * seconds;
+    emitDebt_ += rateOverTime_ * seconds;
     const int continuous = static_cast<int>(emitDebt_);
     emitDebt_ -= static_cast<float>(continuous);
     Emit(continuous);

@@ -7,6 +7,10 @@
 // Play() restarts emission (bursts fire again); Stop() stops emitting and lets the living
 // particles finish; isPlaying() is true from Play until the last particle of a stopped or
 // finished system is gone. A system with no loop stops emitting after `duration`.
+//
+// A playing system with no particles and nothing to emit until its end (a spark whose burst
+// has died out, a standing walker's dust) rests: it is not stepped until Play, a rate above
+// zero or its end, which is worked out from the game clock when asked.
 #include <cstdint>
 #include <vector>
 
@@ -32,13 +36,13 @@ private:
     // nothing to do (most of an army's, most of the time) touches no further part of itself.
     std::vector<Particle> particles_;
     bool playing_ = false;
+    bool resting_ = false;  // off the update list with nothing to do; see Rest()
 
 public:
     // Emission.
     float duration = 1;
     bool loop = false;
     bool playOnAwake = true;
-    float rateOverTime = 0;  // particles per second while playing
     struct Burst {
         float time = 0;
         int count = 10;
@@ -59,11 +63,15 @@ public:
     Color endColor{1, 1, 1, 0};
     float sizeStart = 1, sizeEnd = 0.3f;  // multipliers of startSize
 
+    // Particles per second while playing.
+    float rateOverTime() const { return rateOverTime_; }
+    void SetRateOverTime(float rate);
+
     void Play();
     void Stop();
     void Clear();
-    bool isPlaying() const { return playing_ || !particles_.empty(); }
-    bool isEmitting() const { return playing_; }
+    bool isPlaying() const { return isEmitting() || !particles_.empty(); }
+    bool isEmitting() const { return playing_ && !(resting_ && RestOutlastsDuration()); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
 
     // Simulates `seconds` (the Update step uses Time::DeltaTime()).
@@ -84,6 +92,14 @@ public:
 private:
     static void CloseHoles();
     void Emit(int count);
+    // Steps out of the update list while nothing can happen before the end, and back in with
+    // the time spent resting added, as if it had been stepped all along.
+    void Rest();
+    void Wake();
+    double RestedFor() const;
+    bool RestOutlastsDuration() const;
+    float rateOverTime_ = 0;
+    double restingSince_ = 0;  // game time
     float time_ = 0;
     float emitDebt_ = 0;
     std::size_t nextBurst_ = 0;

@@ -51,7 +51,7 @@ TEST_F(ParticleSystemTest, ContinuousEmissionStopsOnStopAndColoursOverLife) {
     auto& ps = go->AddComponent<ParticleSystem>();
     ps.bursts.clear();
     ps.loop = true;
-    ps.rateOverTime = 30;
+    ps.SetRateOverTime(30);
     ps.startLifetime = 2;
     ps.startColor = {1, 0, 0, 1};
     ps.endColor = {0, 0, 1, 0};
@@ -86,6 +86,56 @@ TEST_F(ParticleSystemTest, LocalParticlesTravelWithTheObjectWorldOnesStay) {
         const glm::vec3 p = ps.WorldPositionOf(ps.particles().at(0));
         EXPECT_FLOAT_EQ(p.x, space == ParticleSystem::SimulationSpace::Local ? 5.0f : 0.0f);
     }
+}
+
+// An effect with nothing in the air and nothing to emit before its end is not stepped, yet
+// keeps time: a spent spark still emits until its duration (time switched off not counted), a
+// standing walker's dust starts again as soon as it is given a rate.
+TEST_F(ParticleSystemTest, AnEffectWithNothingToDoRestsAndKeepsItsTime) {
+    const Scene& scene = SceneManager::ActiveScene();
+    const std::size_t updating = scene.ScheduledUpdateCount();
+    GameObject* sparkObject = GameObject::Create("Spark");
+    sparkObject->SetActive(false);
+    auto& spark = sparkObject->AddComponent<ParticleSystem>();
+    spark.bursts = {{0, 4}};
+    spark.duration = 1;
+    spark.startLifetime = 0.2f;
+    sparkObject->SetActive(true);
+    FrameLoop::StepFixed(18);  // 0.3 s: the burst is gone
+    EXPECT_EQ(spark.particleCount(), 0);
+    EXPECT_TRUE(spark.isEmitting());
+    EXPECT_EQ(scene.ScheduledUpdateCount(), updating) << "resting";
+    sparkObject->SetActive(false);
+    FrameLoop::StepFixed(60);
+    sparkObject->SetActive(true);
+    FrameLoop::StepFixed(36);  // 0.9 s of its own time
+    EXPECT_TRUE(spark.isEmitting()) << "the second switched off does not count";
+    FrameLoop::StepFixed(9);  // 1.05 s
+    EXPECT_FALSE(spark.isEmitting());
+    EXPECT_FALSE(spark.isPlaying());
+    EXPECT_EQ(scene.ScheduledUpdateCount(), updating);
+    spark.Play();
+    EXPECT_EQ(spark.particleCount(), 4);
+    EXPECT_EQ(scene.ScheduledUpdateCount(), updating + 1);
+
+    GameObject* dustObject = GameObject::Create("Dust");
+    dustObject->SetActive(false);
+    auto& dust = dustObject->AddComponent<ParticleSystem>();
+    dust.loop = true;
+    dust.bursts.clear();
+    dust.startLifetime = 0.5f;
+    dustObject->SetActive(true);
+    FrameLoop::StepFixed(30);  // the spark rests again as well
+    EXPECT_EQ(scene.ScheduledUpdateCount(), updating) << "dust without a rate rests";
+    dust.SetRateOverTime(30);
+    EXPECT_EQ(scene.ScheduledUpdateCount(), updating + 1);
+    FrameLoop::StepFixed(30);  // 0.5 s at 30 a second
+    EXPECT_NEAR(dust.particleCount(), 15, 1);
+    dust.SetRateOverTime(0);
+    FrameLoop::StepFixed(40);
+    EXPECT_EQ(dust.particleCount(), 0);
+    EXPECT_TRUE(dust.isEmitting()) << "a loop plays on";
+    EXPECT_EQ(scene.ScheduledUpdateCount(), updating);
 }
 
 // The draw list keeps the order systems were switched on in, however many leave it in between
