@@ -31,6 +31,10 @@ void AttackingState::OnEnter() {
 engine::Routine AttackingState::Update() {
     Unit& u = unit();
     const float attackInterval = 1.0f / u.AtkRate().CurrentValue();
+    // Only this routine changes the two times: it keeps them in its frame, which it reads every
+    // frame anyway, and writes them through to the state (cold in a large fight) when they change.
+    float lastAttack = lastAttackTime;
+    float lastAgentUpdate = lastAgentUpdateTime;
     for (;;) {
         Damageable* target = u.target.Get();
         if (GameUtil::IsDeadOrNull(target)) {
@@ -39,9 +43,9 @@ engine::Routine AttackingState::Update() {
         }
         const float now = static_cast<float>(engine::Time::GameTime());
         const glm::vec3 targetPosition = target->transform().Position();
-        if (now - lastAgentUpdateTime > AgentUpdateInterval) {
+        if (now - lastAgentUpdate > AgentUpdateInterval) {
             // The agent stays stopped: this only keeps a fresh destination for when it walks again.
-            lastAgentUpdateTime = now;
+            lastAgentUpdate = lastAgentUpdateTime = now;
             const glm::vec2 offset = engine::Random::InsideUnitCircle() * 2.0f;
             if (engine::NavMeshAgent* agent = u.Agent())
                 agent->SetDestination(targetPosition + glm::vec3(offset.x, 0, offset.y));
@@ -63,9 +67,8 @@ engine::Routine AttackingState::Update() {
         const float length = glm::length(forward);
         if (length > 1e-5f && glm::dot(forward / length, oldForward) < kStillFacing)
             u.transform().LookAt(position + forward / length);
-        if (GameUtil::IsLooking(forward, dir, FacingAngle) &&
-            now > lastAttackTime + attackInterval) {
-            lastAttackTime = now;
+        if (GameUtil::IsLooking(forward, dir, FacingAngle) && now > lastAttack + attackInterval) {
+            lastAttack = lastAttackTime = now;
             if (UnitFsm* fsm = u.Fsm()) fsm->SetState(UnitFsm::State::Attack, 0.2f);
         }
         co_await engine::NextFrame{};

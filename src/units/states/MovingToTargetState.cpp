@@ -38,6 +38,8 @@ void MovingToTargetState::OnEnter() {
 engine::Routine MovingToTargetState::Update() {
     Unit& u = unit();
     co_await engine::NextFrame{};
+    // Only this routine changes the time: kept in its frame, written through to the state.
+    float lastAgentUpdate = lastAgentUpdateTime;
     for (;;) {
         const bool changed = u.CheckNearestOpponent();
         if (GameUtil::IsDeadOrNull(u.target.Get())) {
@@ -49,8 +51,8 @@ engine::Routine MovingToTargetState::Update() {
             co_return;
         }
         const float now = static_cast<float>(engine::Time::GameTime());
-        if (now - lastAgentUpdateTime > AgentUpdateInterval || changed) {
-            lastAgentUpdateTime = now;
+        if (now - lastAgentUpdate > AgentUpdateInterval || changed) {
+            lastAgentUpdate = lastAgentUpdateTime = now;
             SendDestination();
         }
         co_await engine::NextFrame{};
