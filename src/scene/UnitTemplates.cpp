@@ -14,6 +14,7 @@
 #include "engine/core/Layers.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -93,6 +94,7 @@ engine::ObjectTemplate ProjectileTemplate(std::string name, bool bomb) {
     return engine::ObjectTemplate(name, [name, bomb] {
         GameObject* root = GameObject::Create(name);
         root->SetTag("Projectile");
+        root->SetLayer(FactionLayers::kVolumes);
         root->AddComponent<engine::SphereCollider>(0.25f).SetIsTrigger(true);
         root->AddComponent<Hitbox>();
         auto& projectile = root->AddComponent<Projectile>();
@@ -113,6 +115,7 @@ engine::ObjectTemplate BurstTemplate(std::string name) {
     return engine::ObjectTemplate(name, [name] {
         GameObject* root = GameObject::Create(name);
         root->SetTag("AreaOfEffect");
+        root->SetLayer(FactionLayers::kVolumes);
         root->AddComponent<engine::SphereCollider>(0.0f).SetIsTrigger(true);
         root->AddComponent<Hitbox>();
         auto& area = root->AddComponent<AreaOfEffect>();
@@ -132,6 +135,7 @@ struct UnitPoolSet {
     PoolData bombs;
     PoolData bursts;
     UnitPoolSet() {
+        engine::Physics::SetLayerContacts(FactionLayers::kVolumes, FactionLayers::kVolumes, false);
         arrows.SetTemplate<Projectile>(ProjectileTemplate("Arrow", false));
         bombs.SetTemplate<Projectile>(ProjectileTemplate("Bomb", true));
         bursts.SetTemplate<AreaOfEffect>(BurstTemplate("Burst"));

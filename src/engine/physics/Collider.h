@@ -27,7 +27,8 @@ public:
     ColliderShape Shape() const { return shape_; }
 
     // A trigger reports contacts (see ITriggerReceiver). Every pair of overlapping colliders of
-    // which at least one is a trigger is a contact; queries find triggers and solids alike.
+    // which at least one is a trigger is a contact, unless their layers are set apart
+    // (Physics::SetLayerContacts); queries find triggers and solids alike.
     bool IsTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool trigger);
 

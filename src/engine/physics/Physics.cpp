@@ -257,10 +257,7 @@ void PhysicsWorld::Recapture(std::uint32_t slot) {
                         glm::all(glm::lessThanEqual(fat.max, s.boundsMax + loose));
     if (!within || wasTrigger != b.trigger) {
         fat = {s.boundsMin - glm::vec3(fatMargin), s.boundsMax + glm::vec3(fatMargin)};
-        if (!escaped_[slot]) {
-            escaped_[slot] = 1;
-            escapedList_.push_back(slot);
-        }
+        Escape(slot);
     }
 
     if (rebuild_) return;
@@ -284,6 +281,24 @@ void PhysicsWorld::Recapture(std::uint32_t slot) {
     if (was >= 0) entries_[entryOf_[slot]].slot = kDeadEntry;
     cell_[slot] = kMoved;
     movers_.push_back({slot, b.layerBit});
+}
+
+void PhysicsWorld::Escape(std::uint32_t slot) {
+    if (escaped_[slot]) return;
+    escaped_[slot] = 1;
+    escapedList_.push_back(slot);
+}
+
+void PhysicsWorld::SetLayerContacts(int layerA, int layerB, bool contact) {
+    const std::uint32_t a = LayerBit(layerA), b = LayerBit(layerB);
+    if (!a || !b || Contacts(a, b) == contact) return;
+    const int i = std::countr_zero(a), j = std::countr_zero(b);
+    apart_[static_cast<std::size_t>(i)] ^= b;
+    if (i != j) apart_[static_cast<std::size_t>(j)] ^= a;
+    // Pairs now apart end at the next step; pairs now allowed are looked for there.
+    if (contact)
+        for (std::uint32_t slot = 0; slot < colliders_.size(); ++slot)
+            if (colliders_[slot]) Escape(slot);
 }
 
 void PhysicsWorld::Rebuild() {
@@ -381,6 +396,8 @@ void PhysicsWorld::Sync(bool force) {
             if (bit == bodies_[slot].layerBit) continue;
             bodies_[slot].layerBit = bit;
             rebuild_ = true;
+            // Its contacts may be with other layers now: it looks for pairs again.
+            Escape(slot);
         }
     }
     if (force)
@@ -539,6 +556,7 @@ void PhysicsWorld::FindNewPairs() {
                         if (o == slot) return;
                         const Body& other = bodies_[o];
                         if (!self.trigger && !other.trigger) return;
+                        if (!Contacts(self.layerBit, other.layerBit)) return;
                         if (escaped_[o] && other.id < self.id) return;  // found from there
                         if (!Overlap(fat.min, fat.max, fat_[o].min, fat_[o].max)) return;
                         if (owners_[slot] == owners_[o]) return;
@@ -614,7 +632,7 @@ void PhysicsWorld::StepTriggers() {
         if (p.ended) continue;
         const Body& a = bodies_[p.a];
         const Body& b = bodies_[p.b];
-        bool keep = a.trigger || b.trigger;
+        bool keep = (a.trigger || b.trigger) && Contacts(a.layerBit, b.layerBit);
         const bool touching =
             keep && (a.sphere && b.sphere ? SpheresTouch(a.centre, a.reach, b.centre, b.reach)
                                           : ShapesOverlap(shapes_[p.a], shapes_[p.b]));
@@ -673,6 +691,14 @@ int Physics::OverlapSphereNonAlloc(glm::vec3 centre, float radius, Collider** re
     if (!results || capacity <= 0) return 0;
     return OverlapSphereNonAlloc(
         centre, radius, std::span<Collider*>(results, static_cast<std::size_t>(capacity)), mask);
+}
+
+void Physics::SetLayerContacts(int layerA, int layerB, bool contact) {
+    PhysicsWorld::Get().SetLayerContacts(layerA, layerB, contact);
+}
+
+bool Physics::LayerContacts(int layerA, int layerB) {
+    return PhysicsWorld::Get().Contacts(LayerBit(layerA), LayerBit(layerB));
 }
 
 void Physics::SyncTransforms() {

@@ -36,6 +36,13 @@ public:
     static bool OverlapSphereFinds(const Collider& collider, glm::vec3 centre, float radius,
                                    int capacity, LayerMask mask = LayerMask::Everything());
 
+    // Whether colliders on the two layers (0..31) make trigger contacts with each other: all do
+    // unless told otherwise. Queries find them either way. A change counts from the next trigger
+    // step: contacts between the layers end there (with their exits), or begin. Kept across
+    // FrameLoop::Reset, like the cell size. Other layer numbers are ignored.
+    static void SetLayerContacts(int layerA, int layerB, bool contact);
+    static bool LayerContacts(int layerA, int layerB);
+
     // Re-reads every collider's transform now.
     static void SyncTransforms();
 

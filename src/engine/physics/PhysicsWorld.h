@@ -24,6 +24,7 @@
 // and its enter / stay / exit is sent. A collider leaving the world ends its pairs where they
 // are (found by its id's run of keys and by a list per slot of the pairs where it is the higher
 // id); the next trigger step drops them from the list.
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -65,6 +66,14 @@ public:
 
     void SetCellSize(float size);
     float CellSize() const { return cellSize_; }
+    // A setting, kept across FrameLoop::Reset like the cell size.
+    void SetLayerContacts(int layerA, int layerB, bool contact);
+    // Whether colliders with these layer bits make contacts (bit 0, no layer a mask can name:
+    // always).
+    bool Contacts(std::uint32_t layerBitA, std::uint32_t layerBitB) const {
+        return !layerBitA ||
+               !(apart_[static_cast<std::size_t>(std::countr_zero(layerBitA))] & layerBitB);
+    }
     // Measured on crowds random-walking up to 0.1 a frame: 0.1 to 0.8 all work, 0.5 and above
     // search least often for the pairs they keep.
     float fatMargin = 0.5f;
@@ -118,6 +127,8 @@ private:
     static constexpr std::uint32_t kDeadEntry = ~0u;  // an entry whose collider left it
 
     void Recapture(std::uint32_t slot);
+    // Puts the collider on the list of those searched for new pairs at the next trigger step.
+    void Escape(std::uint32_t slot);
     Entry EntryOf(std::uint32_t slot) const;
     // The cell a body belongs in under the current grid (kOffGrid, kNowhere, or -3 when it lies
     // outside the grid's window).
@@ -216,6 +227,8 @@ private:
     std::vector<PendingEvent> events_;
     std::vector<Hit> hits_;
     std::uint32_t nextId_ = 1;
+    // Per layer, the layers it makes no contacts with (symmetric).
+    std::uint32_t apart_[32] = {};
     std::uint64_t syncedLayers_ = ~0ull;
     Subscription physicsPhase_;
     Subscription reset_;

@@ -81,6 +81,34 @@ TEST_F(TriggerTest, OnlyPairsWithATriggerAndNotWithinOneObject) {
     EXPECT_EQ(Frame(), (Lines{"t1:enter:t2", "t2:enter:t1"}));
 }
 
+TEST_F(TriggerTest, LayersSetApartMakeNoContactsButQueriesStillFindThem) {
+    GameObject& a = Ball("a", {0, 0, 0}, true);
+    GameObject& b = Ball("b", {0.5f, 0, 0}, true);
+    GameObject& c = Ball("c", {-0.8f, 0, 0}, false);  // touches a only
+    a.SetLayer(8);
+    b.SetLayer(8);
+    c.SetLayer(9);
+    Physics::SetLayerContacts(8, 8, false);
+    EXPECT_FALSE(Physics::LayerContacts(8, 8));
+    EXPECT_TRUE(Physics::LayerContacts(8, 9));
+    EXPECT_EQ(Frame(), (Lines{"a:enter:c", "c:enter:a"})) << "a and b share a layer set apart";
+    std::array<Collider*, 4> buffer{};
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0.25f, 0, 0}, 0.1f, buffer), 2);
+    // Apart from c's layer too: that contact ends at the next step.
+    Physics::SetLayerContacts(9, 8, false);
+    EXPECT_EQ(Frame(), (Lines{"a:exit:c", "c:exit:a"}));
+    // A standing collider moved onto a layer that makes contacts begins them.
+    b.SetLayer(10);
+    EXPECT_EQ(Frame(), (Lines{"a:enter:b", "b:enter:a"}));
+    // And layers made to touch again begin theirs, without anything moving.
+    Physics::SetLayerContacts(8, 9, true);
+    EXPECT_EQ(Frame(), (Lines{"a:stay:b", "b:stay:a", "a:enter:c", "c:enter:a"}));
+    Physics::SetLayerContacts(8, 8, true);
+    EXPECT_TRUE(Physics::LayerContacts(8, 8));
+    Physics::SetLayerContacts(8, 40, false);  // not a layer a setting can name: nothing changes
+    EXPECT_TRUE(Physics::LayerContacts(8, 40));
+}
+
 TEST_F(TriggerTest, EndingAContactMidwaySendsExitAtOnce) {
     struct Case {
         const char* what;
