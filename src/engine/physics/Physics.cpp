@@ -90,6 +90,7 @@ void PhysicsWorld::Clear() {
     entries_.clear();
     offGrid_.clear();
     movers_.clear();
+    std::fill(std::begin(moversOn_), std::end(moversOn_), 0);
     moverChecks_ = 0;
     gridWidth_ = gridDepth_ = 0;
     rebuild_ = true;
@@ -167,8 +168,12 @@ void PhysicsWorld::Unregister(Collider& c, bool sendExits) {
     if (!rebuild_) {
         if (cell_[slot] >= 0) entries_[entryOf_[slot]].slot = kDeadEntry;
         if (cell_[slot] == kOffGrid) std::erase(offGrid_, slot);
-        if (cell_[slot] == kMoved)
-            std::erase_if(movers_, [slot](const Mover& m) { return m.slot == slot; });
+        if (cell_[slot] == kMoved) {
+            const auto mover = std::find_if(movers_.begin(), movers_.end(),
+                                            [slot](const Mover& m) { return m.slot == slot; });
+            --moversOn_[LayerKey(mover->layerBit)];
+            movers_.erase(mover);
+        }
     }
     cell_[slot] = kNowhere;
     EndPairsOf(c, slot, sendExits);
@@ -281,6 +286,7 @@ void PhysicsWorld::Recapture(std::uint32_t slot) {
     if (was >= 0) entries_[entryOf_[slot]].slot = kDeadEntry;
     cell_[slot] = kMoved;
     movers_.push_back({slot, b.layerBit});
+    ++moversOn_[LayerKey(b.layerBit)];
 }
 
 void PhysicsWorld::Escape(std::uint32_t slot) {
@@ -305,6 +311,7 @@ void PhysicsWorld::Rebuild() {
     rebuild_ = false;
     offGrid_.clear();
     movers_.clear();
+    std::fill(std::begin(moversOn_), std::end(moversOn_), 0);
     moverChecks_ = 0;
     entries_.clear();
     bands_.clear();
@@ -500,7 +507,8 @@ bool PhysicsWorld::OverlapSphereFinds(const Collider& c, glm::vec3 centre, float
     const glm::vec2 lo{centre.x - radius, centre.z - radius},
         hi{centre.x + radius, centre.z + radius};
     std::size_t looked = offGrid_.size();
-    for (const Mover& m : movers_) looked += (m.layerBit & bits) != 0;
+    for (std::uint32_t rest = bits; rest; rest &= rest - 1)
+        looked += moversOn_[std::countr_zero(rest)];
     ForEachRun(lo, hi, bits,
                [&](std::uint32_t begin, std::uint32_t end) { looked += end - begin; });
     if (looked <= capacity) return true;

@@ -211,6 +211,7 @@ private:
         std::uint32_t layerBit;
     };
     std::vector<Mover> movers_;
+    std::uint32_t moversOn_[kLayerKeys] = {};  // how many of them per LayerKey
     std::size_t moverChecks_ = 0;  // movers looked at by searches since the grid was sorted
     bool rebuild_ = true;
 
