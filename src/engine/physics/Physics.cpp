@@ -641,9 +641,12 @@ void PhysicsWorld::StepTriggers() {
         const Body& a = bodies_[p.a];
         const Body& b = bodies_[p.b];
         bool keep = (a.trigger || b.trigger) && Contacts(a.layerBit, b.layerBit);
-        const bool touching =
-            keep && (a.sphere && b.sphere ? SpheresTouch(a.centre, a.reach, b.centre, b.reach)
-                                          : ShapesOverlap(shapes_[p.a], shapes_[p.b]));
+        // A sphere against another shape is first tested against that shape's bounding sphere,
+        // as a query does (a third of the pairs in a fight end there, their shapes unread).
+        const bool bounded = a.sphere || b.sphere;
+        const bool touching = keep &&
+                              (!bounded || SpheresTouch(a.centre, a.reach, b.centre, b.reach)) &&
+                              ((a.sphere && b.sphere) || ShapesOverlap(shapes_[p.a], shapes_[p.b]));
         if (!touching && keep && (escaped_[p.a] || escaped_[p.b]))
             keep = Overlap(fat_[p.a].min, fat_[p.a].max, fat_[p.b].min, fat_[p.b].max);
         const auto index = static_cast<std::uint32_t>(kept);
