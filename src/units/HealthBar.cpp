@@ -76,8 +76,7 @@ void HealthBar::Reset(float current, float maximum) {
 }
 
 void HealthBar::ShowChange(float current, float maximum) {
-    // A fade in progress (or waiting to start) ends here; the bar shows again at once.
-    if (engine::Tweens::IsTweening(canvasGroup_)) engine::Tweens::Kill(canvasGroup_);
+    // The bar shows again at once; a fade in progress (or waiting to start) starts over below.
     if (canvasGroup_->alpha <= 0) canvasGroup_->alpha = 1;
     PlaceAboveBody();
     const float width = Width(maximum);
@@ -93,7 +92,12 @@ void HealthBar::ShowChange(float current, float maximum) {
         engine::Tweens::To([strip] { return strip->fillAmount(); },
                            [strip](float v) { strip->SetFillAmount(v); }, share, 0.3f, strip)
             .SetDelay(0.1f);
-    deactivation_.Kill();
+    // The hide timer waits deactivationTime again from this change; it is the only tween of
+    // the group, and in a fight it runs all the time (taken up again at every hit).
+    if (deactivation_.Restart()) {
+        deactivation_.SetDelay(deactivationTime);
+        return;
+    }
     engine::CanvasGroup* group = canvasGroup_;
     deactivation_ = engine::Tweens::To([group] { return group->alpha; },
                                        [group](float v) { group->alpha = v; }, 0.0f, 0.4f, group)

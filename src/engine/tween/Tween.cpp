@@ -74,6 +74,10 @@ void Tween::Kill(bool complete) {
     if (Manager().FindAlive(*this)) Manager().KillRecord(index_, complete);
 }
 
+bool Tween::Restart() {
+    return Manager().Restart(*this);
+}
+
 float Tween::Duration() const {
     const Record* r = Manager().Find(index_, generation_);
     return r ? static_cast<float>(TotalLength(*r)) : 0.0f;

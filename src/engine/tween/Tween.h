@@ -82,6 +82,12 @@ public:
     // their current loop) and call OnComplete.
     void Kill(bool complete = false);
     void Complete() { Kill(true); }
+    // Plays it again from the start of its delay, as a tween made now with the same settings
+    // would play (start values are read again when the delay is over), without making one: no
+    // record to find and fill, no target to file it under. Nothing happens to a tween no longer
+    // active, a sequence or a sequence's element: false. Restarted from a tween's callback, it
+    // may count the update that called it.
+    bool Restart();
 
     // Delay + duration x loops (one loop when infinite). For a sequence, its elements' span.
     float Duration() const;

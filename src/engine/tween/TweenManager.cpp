@@ -246,6 +246,16 @@ void TweenManager::KillRecord(std::uint32_t index, bool complete) {
     if (r.onComplete) r.onComplete();
 }
 
+bool TweenManager::Restart(const Tween& t) {
+    Record* r = FindAlive(t);
+    if (!r || r->nested || r->property == Property::Sequence) return false;
+    // As if made now: the next update counts its first delta, and the start values are read
+    // again when the delay is over.
+    r->elapsed = 0;
+    r->started = false;
+    return true;
+}
+
 void TweenManager::AddElement(const Tween& sequence, double at, const Tween& tween) {
     Record* s = FindAlive(sequence);
     if (!s) return;

@@ -46,6 +46,9 @@ public:
 
     // Stops one record; complete: first jump to its end and call OnComplete.
     void KillRecord(std::uint32_t index, bool complete);
+    // Plays a single tween again from the start of its delay; false (nothing done) for one no
+    // longer alive, a sequence or a sequence's element.
+    bool Restart(const Tween& t);
     // Takes `tween` into the sequence at `at` seconds from its start.
     void AddElement(const Tween& sequence, double at, const Tween& tween);
     // An interval or (with a callback) a callback into the sequence.

@@ -145,6 +145,29 @@ TEST_F(TweenTest, StartValueIsReadWhenTheDelayEnds) {
     EXPECT_NEAR(tr().Position().x, 7, 1e-4f);
 }
 
+// Restart plays a tween again from the start of its delay, waiting or already moving, with its
+// start value read again; a tween that is over or a sequence is left alone.
+TEST_F(TweenTest, RestartWaitsOutTheDelayAgainAndReadsTheStartAgain) {
+    value = 1;
+    Tween fade = ValueTo(0, 0.5f).SetEase(Ease::Linear).SetDelay(1);
+    FrameLoop::StepFixed(30);
+    EXPECT_TRUE(fade.Restart());
+    FrameLoop::StepFixed(45);  // 0.75 s since the restart
+    EXPECT_EQ(value, 1);
+    FrameLoop::StepFixed(30);  // 1.25 s: half way down
+    EXPECT_NEAR(value, 0.5f, 1e-4f);
+    EXPECT_TRUE(fade.Restart());
+    FrameLoop::StepFixed(60 + 15);  // waited again, then a quarter of the way from 0.5
+    EXPECT_NEAR(value, 0.25f, 1e-4f);
+    FrameLoop::StepFixed(30);
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(fade.IsActive());
+    EXPECT_FALSE(fade.Restart());
+    Sequence s = Tweens::NewSequence();
+    s.AppendInterval(1);
+    EXPECT_FALSE(s.Restart());
+}
+
 TEST_F(TweenTest, TransformPropertiesMoveTheirOwnValueOnly) {
     GameObject* parent = GameObject::Create("parent");
     parent->transform().SetPosition({10, 0, 0});
