@@ -310,6 +310,7 @@ bool NavCrowd::Join(NavMeshAgent& agent) {
     agent.PushParams();
     agent.transform().SetPosition(snapped);
     agent.lastWritten_ = snapped;
+    agent.standsAsPut_ = false;
     agent.RequestMove();
     return true;
 }
@@ -327,7 +328,8 @@ void NavCrowd::Step() {
             continue;
         }
         const glm::vec3 p = a->transform().Position();
-        if (glm::distance(p, a->lastWritten_) > 1e-4f) a->Warp(p);  // moved by hand
+        a->standsAsPut_ = p == a->lastWritten_;
+        if (!a->standsAsPut_ && glm::distance(p, a->lastWritten_) > 1e-4f) a->Warp(p);  // by hand
     }
     const float dt = Time::DeltaTime();
     if (dt <= 0) return;
@@ -336,9 +338,15 @@ void NavCrowd::Step() {
         if (a->crowdIndex_ < 0) continue;
         const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
         const glm::vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
-        Transform& t = a->transform();
-        t.SetPosition(pos);
-        a->lastWritten_ = t.Position();
+        // Most of a fight stands still. An object still where the crowd put it, put at the same
+        // point again, would be given the very placement it has: its transform, out of the cache
+        // after the crowd's step in a large fight, is left unread.
+        if (!a->standsAsPut_ || pos != a->putAt_) {
+            Transform& t = a->transform();
+            t.SetPosition(pos);
+            a->lastWritten_ = t.Position();
+            a->putAt_ = pos;
+        }
         a->AfterMove(dt);
     }
 }

@@ -99,6 +99,8 @@ private:
     int crowdIndex_ = -1;
     glm::vec3 destination_{0};
     glm::vec3 lastWritten_{0};  // where the agent last put its object (detects moves by hand)
+    glm::vec3 putAt_{0};        // the crowd's position it was put at
+    bool standsAsPut_ = false;  // this frame, found exactly at lastWritten_
 };
 
 }  // namespace engine
