@@ -21,6 +21,7 @@
 #include "units/Faction.h"
 #include "units/IHurtboxResponder.h"
 #include "units/Stat.h"
+#include "units/TargetRef.h"
 #include "units/UnitBrain.h"
 
 namespace engine {
@@ -52,7 +53,7 @@ public:
     float curHealth = 0;           // stored with the template, which holds its full health
     const UnitSO* data = nullptr;  // stored with the template: the base stats; Initialize needs it
     // Set and read by the unit's target search.
-    engine::Ref<Damageable> target;
+    TargetRef target;
     float lastVisionCheckTime = 0;
     int level = 0;  // stored with the template: merge level 0..2; replaced by Initialize
 

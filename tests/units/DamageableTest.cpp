@@ -22,6 +22,31 @@ TEST(StatTest, ChangesRaiseOnceEvenWithoutEffect) {
     EXPECT_FLOAT_EQ(stat.CurrentValue(), -6);
 }
 
+// A target held by a fighter reads as none once destroyed or hidden, and anew once set again,
+// however often it was read before.
+TEST_F(CombatTest, ATargetReadsAsGoneTheMomentItIsDestroyedOrHidden) {
+    game::Unit& fighter = SpawnUnit(melee, Faction::Player, {0, 0, 0});
+    game::Unit& first = SpawnUnit(melee, Faction::Opponent, {3, 0, 0});
+    game::Unit& second = SpawnUnit(melee, Faction::Opponent, {-3, 0, 0});
+    fighter.target = &first;
+    EXPECT_EQ(fighter.target.Get(), &first);
+    EXPECT_EQ(fighter.target.Get(), &first);
+    fighter.target = &second;  // nothing went meanwhile: the new answer all the same
+    EXPECT_EQ(fighter.target.Get(), &second);
+    second.gameObject().SetHiddenBelow(true);
+    EXPECT_EQ(fighter.target.Get(), nullptr);
+    second.gameObject().SetHiddenBelow(false);
+    EXPECT_EQ(fighter.target.Get(), &second);
+    fighter.target = &first;
+    EXPECT_TRUE(fighter.target);
+    engine::Destroy(&first.gameObject());
+    StepFrames();  // gone at the end of the frame; the fighter waits and keeps its target
+    EXPECT_EQ(fighter.target.Get(), nullptr);
+    EXPECT_FALSE(fighter.target);
+    fighter.target.Reset();
+    EXPECT_EQ(fighter.target.Get(), nullptr);
+}
+
 // The card's strength is spread over its group's units; speed, ranges and rate grow per level.
 TEST_F(CombatTest, InitializeScalesStatsByLevelAndGroupSize) {
     struct Case {
