@@ -11,14 +11,15 @@
 
 namespace engine {
 
+// A capsule's test reads its first 32 bytes only (a fight's bodies are capsules, read cold).
 struct WorldShape {
     ColliderShape type = ColliderShape::Sphere;
+    float radius = 0;       // sphere and capsule
+    glm::vec3 segmentA{0};  // capsule core segment
+    glm::vec3 segmentB{0};
     glm::vec3 center{0};       // sphere and box centre
     glm::vec3 halfExtents{0};  // box, along its own axes
     glm::quat rotation{1, 0, 0, 0};
-    glm::vec3 segmentA{0};  // capsule core segment
-    glm::vec3 segmentB{0};
-    float radius = 0;        // sphere and capsule
     glm::vec3 boundsMin{0};  // world axis-aligned bounds
     glm::vec3 boundsMax{0};
 };
