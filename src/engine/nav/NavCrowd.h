@@ -47,7 +47,7 @@ private:
     dtNavMeshQuery* query_ = nullptr;
     dtCrowd* crowd_ = nullptr;
     dtQueryFilter* filter_ = nullptr;
-    float maxAgentRadius_ = 4;
+    float maxAgentRadius_ = 0;           // of the current crowd
     std::vector<NavMeshAgent*> agents_;  // enabled agents, in the order they were enabled
     Subscription navigationPhase_;
     Subscription reset_;

@@ -27,8 +27,13 @@ struct NavMeshSettings {
     float cellHeight = 0.2f;
     float agentRadius = 0.4f;  // clearance kept from edges and obstacles
     float agentHeight = 2.0f;
-    int maxAgents = 1024;         // crowd capacity; agents beyond it stay still (logged)
-    float maxAgentRadius = 4.0f;  // largest radius an agent may have in the crowd
+    int maxAgents = 1024;  // crowd capacity; agents beyond it stay still (logged)
+    // Largest radius an agent may have in the crowd (larger ones are clamped to it). The crowd
+    // also finds each agent's neighbours on a grid of cells three times this wide, and keeps only
+    // the first 32 agents a search meets. A cell about as wide as an agent's collision query
+    // range (12 radii) meets the fewest: 2 suits agents of radius 0.4-0.65 (ranges of 4.8-7.8 in
+    // cells of 6); cells of 12 met a whole skirmish and its neighbours, often more than 32.
+    float maxAgentRadius = 2.0f;
 };
 
 struct NavMeshSource {

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include <DetourCrowd.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 
@@ -190,6 +193,56 @@ TEST_F(NavTest, RebuildKeepsAgentsAndTheirDestinations) {
     EXPECT_TRUE(agent.IsOnNavMesh());
     FrameLoop::StepFixed(60 * 6);
     EXPECT_LT(Flat(agent.transform().Position(), {0, 0, 10}), 0.3f);
+}
+
+// The crowd steers each agent around its six nearest agents within its query range (12 radii).
+// Its neighbour search keeps the first 32 agents it meets, so the grid it searches must not hand
+// it whole crowds: in skirmishes of 16 a few radii apart (as a fight has them), each one next to
+// others, every agent must be given its true nearest.
+TEST_F(NavTest, EveryAgentIsGivenItsNearestNeighbours) {
+    FrameLoop::Reset();
+    NavMeshSource src;
+    src.min = {-40, -40};
+    src.max = {40, 40};
+    ASSERT_TRUE(NavMesh::Build(src));
+    const float radii[] = {0.4f, 0.52f, 0.64f};  // the sizes of merged units
+    constexpr int kGroups = 4, kRow = 8;
+    for (int g = 0; g < kGroups * kGroups; ++g)
+        for (int i = 0; i < 2 * kRow; ++i) {
+            const glm::vec3 centre(-24.0f + 16.0f * static_cast<float>(g % kGroups), 0,
+                                   -24.0f + 16.0f * static_cast<float>(g / kGroups));
+            Agent(centre + glm::vec3(1.3f * static_cast<float>(i % kRow) - 4.55f, 0,
+                                     i < kRow ? -1.0f : 1.0f),
+                  radii[i % 3]);
+        }
+    FrameLoop::StepFixed();
+    dtCrowd& crowd = *NavCrowd::Get().crowd();
+    std::vector<glm::vec3> before(static_cast<std::size_t>(crowd.getAgentCount()));
+    for (int i = 0; i < crowd.getAgentCount(); ++i)
+        if (crowd.getAgent(i)->active) before[i] = glm::make_vec3(crowd.getAgent(i)->npos);
+    FrameLoop::StepFixed();  // the crowd looks for neighbours where the agents stood
+
+    int checked = 0;
+    for (int i = 0; i < crowd.getAgentCount(); ++i) {
+        const dtCrowdAgent& ag = *crowd.getAgent(i);
+        if (!ag.active) continue;
+        const float range = ag.params.collisionQueryRange;
+        std::vector<float> nearest;  // squared flat distances, as the crowd keeps them
+        for (int j = 0; j < crowd.getAgentCount(); ++j) {
+            if (j == i || !crowd.getAgent(j)->active) continue;
+            const glm::vec3 d = before[i] - before[j];
+            if (d.x * d.x + d.z * d.z <= range * range) nearest.push_back(d.x * d.x + d.z * d.z);
+        }
+        std::sort(nearest.begin(), nearest.end());
+        nearest.resize(std::min<std::size_t>(nearest.size(), DT_CROWDAGENT_MAX_NEIGHBOURS));
+        std::vector<float> given;
+        for (int k = 0; k < ag.nneis; ++k) given.push_back(ag.neis[k].dist);
+        ASSERT_EQ(given.size(), nearest.size())
+            << "agent at " << before[i].x << ", " << before[i].z;
+        for (std::size_t k = 0; k < given.size(); ++k) EXPECT_NEAR(given[k], nearest[k], 1e-3f);
+        ++checked;
+    }
+    EXPECT_EQ(checked, kGroups * kGroups * 2 * kRow);
 }
 
 TEST_F(NavTest, RunsAreIdentical) {
