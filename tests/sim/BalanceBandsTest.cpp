@@ -42,8 +42,10 @@ TEST(BalanceBandsTest, FirstLevelsAreWonByGoodAndGreedyPlayers) {
 
 TEST(BalanceBandsTest, BossesNeedPlacingAndMerging) {
     EXPECT_LT(Sim("3-5", "greedy", 3)["winRate"], 1.0);
-    for (const char* level : {"2-5", "3-5"})
-        EXPECT_LT(Sim(level, "random", 3)["winRate"], 0.5) << level;
+    // The random player wins about three in ten of the second boss's seeds: on three seeds the
+    // band sits at its edge, so it is held on twenty.
+    EXPECT_LT(Sim("2-5", "random", 20)["winRate"], 0.5);
+    EXPECT_LT(Sim("3-5", "random", 3)["winRate"], 0.5);
 }
 
 TEST(BalanceBandsTest, TheLastBossIsWonByAGoodPlayer) {
