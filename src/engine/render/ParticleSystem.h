@@ -30,32 +30,40 @@ public:
         float age;
         float lifetime;
     };
+    struct Burst {
+        float time = 0;
+        int count = 10;
+    };
 
+    // What a frame's step reads comes first, right after the component's own fields and in a
+    // few neighbouring lines: an army's effects are stepped from memory, one cold object each.
 private:
-    // What every frame's step reads first, next to the component's own fields: an effect with
-    // nothing to do (most of an army's, most of the time) touches no further part of itself.
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool resting_ = false;  // off the update list with nothing to do; see Rest()
 
 public:
-    // Emission.
-    float duration = 1;
     bool loop = false;
     bool playOnAwake = true;
-    struct Burst {
-        float time = 0;
-        int count = 10;
-    };
+    float duration = 1;
+    float gravity = 0;  // world units / s^2, pulls down (-y)
+
+private:
+    float rateOverTime_ = 0;
+    float time_ = 0;
+    float emitDebt_ = 0;
+    std::size_t nextBurst_ = 0;
+
+public:
+    // Emission (with loop, duration and the rate above).
     std::vector<Burst> bursts{Burst{}};
     int maxParticles = 500;
     float shapeRadius = 0.2f;
 
-    // Particle motion.
+    // Particle motion (with gravity above).
     float startLifetime = 1;
     float startSpeedMin = 1, startSpeedMax = 3;
     float startSize = 0.2f;
-    float gravity = 0;  // world units / s^2, pulls down (-y)
     SimulationSpace simulationSpace = SimulationSpace::World;
 
     // Over life, linearly from start to end.
@@ -98,13 +106,9 @@ private:
     void Wake();
     double RestedFor() const;
     bool RestOutlastsDuration() const;
-    float rateOverTime_ = 0;
     double restingSince_ = 0;  // game time
-    float time_ = 0;
-    float emitDebt_ = 0;
-    std::size_t nextBurst_ = 0;
-    std::uint32_t rng_ = 1;  // seeded in Awake
-    int registrySlot_ = -1;  // in the draw list, or none
+    std::uint32_t rng_ = 1;    // seeded in Awake
+    int registrySlot_ = -1;    // in the draw list, or none
 };
 
 }  // namespace engine
