@@ -7,8 +7,10 @@ namespace game {
 
 void UnitVFX::Awake() {
     target = GetComponentInParent<Unit>(true);
+    // The spark is played straight from the subscription: a hit reads nothing of this component.
     if (target && hitSpark)
-        hit_ = target->OnTakeDamage.Subscribe([this](float, Damageable*) { hitSpark->Play(); });
+        hit_ = target->OnTakeDamage.Subscribe(
+            [spark = hitSpark](float, Damageable*) { spark->Play(); });
 }
 
 }  // namespace game

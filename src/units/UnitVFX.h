@@ -15,7 +15,7 @@ class Unit;
 class UnitVFX : public engine::Component {
 public:
     engine::ParticleSystem* mergeUpgrade = nullptr;  // stored with the template
-    engine::ParticleSystem* hitSpark = nullptr;      // burst at every hit the unit takes
+    engine::ParticleSystem* hitSpark = nullptr;      // burst at every hit (read at Awake)
     Unit* target = nullptr;                          // on the object or its nearest ancestor
 
     void Awake() override;
