@@ -22,6 +22,8 @@ class Unit;
 
 class Building : public Damageable {
 public:
+    Building() : Damageable(Kind::Building) {}
+
     // A building has fallen; raised after its guards died.
     inline static engine::Event<Building> OnBuildingDie;
 

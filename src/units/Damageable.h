@@ -35,8 +35,13 @@ public:
     // Seconds between two target searches of a unit.
     static constexpr float VisionCheckInterval = 0.1f;
 
+    // What kind of entity it is, as the class says: for the fight's every-frame checks, which
+    // would otherwise read the object's type through its first line (cold) and a cast.
+    enum class Kind : std::uint8_t { Other, Unit, Building };
+
     Damageable();
     ~Damageable() override;
+    Kind KindOf() const { return kind_; }
 
     // The colliders that carry this entity for a query (Collider::Attached<Damageable> finds it
     // on their object first): the first of them, and whether there are more. Looked at again
@@ -57,7 +62,11 @@ public:
     float lastVisionCheckTime = 0;
     int level = 0;  // stored with the template: merge level 0..2; replaced by Initialize
 
+protected:
+    explicit Damageable(Kind kind) : kind_(kind) {}
+
 private:
+    Kind kind_ = Kind::Other;
     game::Faction faction_ = game::Faction::Player;
     UnitBrain* brain_ = nullptr;
     mutable Volumes volumes_;

@@ -33,7 +33,7 @@
 
 namespace game {
 
-Unit::Unit() = default;
+Unit::Unit() : Damageable(Kind::Unit) {}
 Unit::~Unit() = default;
 
 void Unit::Awake() {
@@ -129,7 +129,9 @@ bool Unit::CheckNearestOpponent() {
     lastVisionCheckTime = now;
     Damageable* found = Brain()->GetNearestHostileEntity();
     // Never drop a unit being chased for a building, even once it is out of sight.
-    if (dynamic_cast<Unit*>(target.Get()) && dynamic_cast<Building*>(found)) return false;
+    const Damageable* current = target.Get();
+    if (current && current->KindOf() == Kind::Unit && found && found->KindOf() == Kind::Building)
+        return false;
     if (found == target.Get()) return false;
     target = found;
     return true;
@@ -145,7 +147,7 @@ bool Unit::IsTargetInAttackRange() {
 
 void Unit::Taunt(Damageable* taunterUnit) {
     Damageable* current = target.Get();
-    if (!GameUtil::IsDeadOrNull(current) && !dynamic_cast<Building*>(current)) return;
+    if (!GameUtil::IsDeadOrNull(current) && current->KindOf() != Kind::Building) return;
     target = taunterUnit;
     stateMachine_.SetState<MovingToTargetState>();
 }

@@ -40,8 +40,10 @@ UnitBrain::Allies UnitBrain::GetAlliesInRange(float range) {
         // A unit's volume is on its own object: its collider has the Damageable at hand, and the
         // walk up the parents (a look at every component on the way) is left to other volumes.
         // The first Damageable of an object, when a Unit, is also its first Unit.
-        Unit* unit = dynamic_cast<Unit*>(colliders[i]->Attached<Damageable>());
-        if (!unit) unit = colliders[i]->GetComponentInParent<Unit>(true);
+        Damageable* entity = colliders[i]->Attached<Damageable>();
+        Unit* unit = entity && entity->KindOf() == Damageable::Kind::Unit
+                         ? static_cast<Unit*>(entity)
+                         : colliders[i]->GetComponentInParent<Unit>(true);
         if (!GameUtil::IsDeadOrNull(unit)) allies.units[allies.count++] = unit;
     }
     return allies;

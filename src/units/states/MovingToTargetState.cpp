@@ -4,7 +4,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "units/Building.h"
 #include "units/GameUtil.h"
 #include "units/Unit.h"
 #include "units/UnitFsm.h"
@@ -21,7 +20,7 @@ void MovingToTargetState::SendDestination() const {
     if (!agent || !target) return;
     const glm::vec3 position = u.transform().Position();
     glm::vec3 destination = target->transform().Position();
-    if (dynamic_cast<Building*>(target) &&
+    if (target->KindOf() == Damageable::Kind::Building &&
         glm::distance(position, destination) >= LaneMergeDistance)
         destination.x = position.x;
     agent->SetDestination(destination);
