@@ -121,12 +121,8 @@ void Damageable::TriggerEnterBy(Hitbox& hitbox) {
 }
 
 Damageable::Volumes Damageable::OwnVolumes() const {
-    const std::uint64_t changes = engine::GameObject::ComponentChangeCount();
-    if (volumesChanges_ == changes) return volumes_;
-    volumesChanges_ = changes;
     const engine::GameObject& object = gameObject();
-    if (volumesVersion_ == object.ComponentsVersion()) return volumes_;
-    volumesVersion_ = object.ComponentsVersion();
+    if (!volumesStamp_.Changed(object)) return volumes_;
     volumes_ = {};
     if (object.GetComponent<Damageable>() != this) return volumes_;
     for (const auto& component : object.Components()) {

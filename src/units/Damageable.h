@@ -70,8 +70,7 @@ private:
     game::Faction faction_ = game::Faction::Player;
     UnitBrain* brain_ = nullptr;
     mutable Volumes volumes_;
-    mutable std::uint32_t volumesVersion_ = ~0u;    // the object's ComponentsVersion then
-    mutable std::uint64_t volumesChanges_ = ~0ull;  // GameObject::ComponentChangeCount then
+    mutable engine::ComponentsStamp volumesStamp_;
     // Held in the entity, the ones read every frame first; a const entity's stats still change
     // through their operations, as separate objects would.
     mutable Stat atkRangeStat_;

@@ -100,6 +100,29 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// What a cache of one object's components saw when it last looked. Changed reads the object only
+// after some object's components changed anywhere, so a cache whose object is cold (the other
+// side of a contact, a target) answers without touching it in a frame where nothing changed.
+class ComponentsStamp {
+public:
+    // Whether the object's components changed since the last call that said so (true the
+    // first time).
+    bool Changed(const GameObject& object) {
+        const std::uint64_t changes = GameObject::ComponentChangeCount();
+        if (changes_ == changes) return false;
+        changes_ = changes;
+        if (version_ == object.ComponentsVersion()) return false;
+        version_ = object.ComponentsVersion();
+        return true;
+    }
+    // Whether no object's components changed since the last look: nothing cached is stale.
+    bool Current() const { return changes_ == GameObject::ComponentChangeCount(); }
+
+private:
+    std::uint32_t version_ = ~0u;
+    std::uint64_t changes_ = ~0ull;
+};
+
 // Whether T overrides Component::Update: a class that does not names Component's member.
 template <class T>
 constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;

@@ -37,15 +37,8 @@ bool Collider::OverlapsSphere(glm::vec3 centre, float radius) const {
 void* Collider::FindAttached(const void* key, void* (*lookup)(const GameObject&)) const {
     // The object is read only when some object's components changed since the last look: in a
     // fight that is rare (volumes come from pools), and the other side of a contact is cold.
-    const std::uint64_t changes = GameObject::ComponentChangeCount();
-    if (lookupsChanges_ != changes) {
-        const std::uint32_t version = gameObject().ComponentsVersion();
-        if (lookupsVersion_ != version) {
-            for (Lookup& l : lookups_) l = {};
-            lookupsVersion_ = version;
-        }
-        lookupsChanges_ = changes;
-    }
+    if (lookupsStamp_.Changed(gameObject()))
+        for (Lookup& l : lookups_) l = {};
     for (const Lookup& l : lookups_)
         if (l.key == key) return l.found;
     // Newest first: the slot looked up longest ago makes room.

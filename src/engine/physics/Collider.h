@@ -76,9 +76,7 @@ private:
         void* found = nullptr;
     };
     mutable Lookup lookups_[2];
-    mutable std::uint32_t lookupsVersion_ = ~0u;
-    mutable std::uint64_t lookupsChanges_ =
-        ~0ull;  // GameObject::ComponentChangeCount at the last check
+    mutable ComponentsStamp lookupsStamp_;
     struct Receiver {
         ITriggerReceiver* receiver = nullptr;
         Ref<Component> component;
@@ -93,8 +91,7 @@ private:
     }
     Receiver firstReceiver_;
     std::vector<Receiver> moreReceivers_;
-    std::uint32_t receiversVersion_ = ~0u;
-    std::uint64_t receiversChanges_ = ~0ull;  // GameObject::ComponentChangeCount when looked up
+    ComponentsStamp receiversStamp_;
 };
 
 template <class T>

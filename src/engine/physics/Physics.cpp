@@ -143,8 +143,7 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::FindReceivers(Collider& c) {
     GameObject& object = c.gameObject();
-    c.receiversChanges_ = GameObject::ComponentChangeCount();
-    if (c.receiversVersion_ == object.ComponentsVersion()) return;
+    if (!c.receiversStamp_.Changed(object)) return;
     c.firstReceiver_ = {};
     c.moreReceivers_.clear();
     for (const auto& component : object.Components())
@@ -154,7 +153,6 @@ void PhysicsWorld::FindReceivers(Collider& c) {
             else
                 c.moreReceivers_.push_back({r, component.get()});
         }
-    c.receiversVersion_ = object.ComponentsVersion();
 }
 
 void PhysicsWorld::Unregister(Collider& c, bool sendExits) {
@@ -588,9 +586,7 @@ void PhysicsWorld::Notify(Collider& self, Collider& other,
                           void (ITriggerReceiver::*call)(Collider&)) {
     // A volume without receivers (a fighter's body) hears nothing: while no object's components
     // changed since its receivers were looked for, its object (cold here) is not read at all.
-    if (!self.firstReceiver_.receiver &&
-        self.receiversChanges_ == GameObject::ComponentChangeCount())
-        return;
+    if (!self.firstReceiver_.receiver && self.receiversStamp_.Current()) return;
     GameObject& object = self.gameObject();
     if (!object.ActiveInHierarchy() || object.IsBeingDestroyed()) return;
     // Looking receivers up by type on every contact and frame is costly: keep them until the
