@@ -9,11 +9,11 @@
 
 class dtNavMesh;
 class dtNavMeshQuery;
-class dtCrowd;
 class dtQueryFilter;
 
 namespace engine {
 
+class Crowd;
 class NavMeshAgent;
 struct NavMeshSource;
 
@@ -36,7 +36,8 @@ public:
                  unsigned int* polyRef = nullptr) const;
     float PathLength(glm::vec3 from, glm::vec3 to) const;
 
-    dtCrowd* crowd() const { return crowd_; }
+    Crowd* crowd() const { return crowd_; }
+    dtNavMesh* mesh() const { return mesh_; }
     float AgentRadiusLimit() const { return maxAgentRadius_; }
 
 private:
@@ -45,7 +46,7 @@ private:
 
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
-    dtCrowd* crowd_ = nullptr;
+    Crowd* crowd_ = nullptr;
     dtQueryFilter* filter_ = nullptr;
     float maxAgentRadius_ = 0;           // of the current crowd
     std::vector<NavMeshAgent*> agents_;  // enabled agents, in the order they were enabled

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -17,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/nav/Crowd.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshAgent.h"
 
@@ -25,6 +25,8 @@ namespace {
 
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 512;
+// The crowd's neighbour grid numbers its entries (up to four an agent) in 16 bits.
+constexpr int kMaxCrowdAgents = 16000;
 // The first box a nearest-point search looks in, and how near its answer must be to stand. The
 // box is higher than wide by more than the largest climb a mesh is built with (0.4), so that
 // nothing outside it counts as nearer than kNearBox.x.
@@ -69,7 +71,7 @@ NavCrowd::NavCrowd() {
 
 void NavCrowd::Clear() {
     for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
-    dtFreeCrowd(crowd_);
+    delete crowd_;
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
     delete filter_;
@@ -85,7 +87,8 @@ bool NavCrowd::Build(const NavMeshSource& src) {
         !Finite(src.groundHeight) || src.max.x <= src.min.x || src.max.y <= src.min.y)
         return Fail("the walkable rectangle is empty");
     if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f) || !(s.agentRadius >= 0) ||
-        !(s.agentHeight > 0) || s.maxAgents <= 0 || !(s.maxAgentRadius > 0))
+        !(s.agentHeight > 0) || s.maxAgents <= 0 || s.maxAgents > kMaxCrowdAgents ||
+        !(s.maxAgentRadius > 0))
         return Fail("the build settings are out of range");
     const float width = src.max.x - src.min.x, depth = src.max.y - src.min.y;
     if (width / s.cellSize > 20000 || depth / s.cellSize > 20000)
@@ -199,21 +202,14 @@ bool NavCrowd::Build(const NavMeshSource& src) {
         return Fail("could not initialise the navmesh");
     }
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    dtCrowd* crowd = dtAllocCrowd();
-    if (!query || dtStatusFailed(query->init(mesh, 4096)) || !crowd ||
-        !crowd->init(s.maxAgents, s.maxAgentRadius, mesh)) {
-        dtFreeCrowd(crowd);
+    auto* crowd = new Crowd;
+    if (!query || dtStatusFailed(query->init(mesh, 4096)) ||
+        !crowd->Init(s.maxAgents, s.maxAgentRadius, mesh, CrowdAvoidance())) {
+        delete crowd;
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
         return Fail("could not initialise the crowd");
     }
-    // Medium quality adaptive sampling: good avoidance at a cost that suits hundreds of agents.
-    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 1;
-    crowd->setObstacleAvoidanceParams(0, &avoid);
-
     Clear();
     mesh_ = mesh;
     query_ = query;
@@ -299,8 +295,7 @@ bool NavCrowd::Join(NavMeshAgent& agent) {
         return false;
     }
     agent.warnedOffMesh_ = false;
-    dtCrowdAgentParams params{};
-    agent.crowdIndex_ = crowd_->addAgent(&snapped.x, &params);
+    agent.crowdIndex_ = crowd_->Add(snapped, {});
     if (agent.crowdIndex_ < 0) {
         if (!agent.warnedFull_)
             Log::Warning("NavMeshAgent on '{}': the crowd is full", agent.gameObject().Name());
@@ -316,7 +311,7 @@ bool NavCrowd::Join(NavMeshAgent& agent) {
 }
 
 void NavCrowd::Leave(NavMeshAgent& agent) {
-    if (agent.crowdIndex_ >= 0 && crowd_) crowd_->removeAgent(agent.crowdIndex_);
+    if (agent.crowdIndex_ >= 0 && crowd_) crowd_->Remove(agent.crowdIndex_);
     agent.crowdIndex_ = -1;
 }
 
@@ -333,11 +328,10 @@ void NavCrowd::Step() {
     }
     const float dt = Time::DeltaTime();
     if (dt <= 0) return;
-    crowd_->update(dt, nullptr);
+    crowd_->Update(dt);
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
-        const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
-        const glm::vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
+        const glm::vec3 pos = crowd_->Position(a->crowdIndex_);
         // Most of a fight stands still. An object still where the crowd put it, put at the same
         // point again, would be given the very placement it has: its transform, out of the cache
         // after the crowd's step in a large fight, is left unread.

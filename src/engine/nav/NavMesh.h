@@ -27,7 +27,7 @@ struct NavMeshSettings {
     float cellHeight = 0.2f;
     float agentRadius = 0.4f;  // clearance kept from edges and obstacles
     float agentHeight = 2.0f;
-    int maxAgents = 1024;  // crowd capacity; agents beyond it stay still (logged)
+    int maxAgents = 1024;  // crowd capacity, at most 16000; agents beyond it stay still (logged)
     // Largest radius an agent may have in the crowd (larger ones are clamped to it). The crowd
     // also finds each agent's neighbours on a grid of cells three times this wide, and keeps only
     // the first 32 agents a search meets. A cell about as wide as an agent's collision query

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include <DetourCommon.h>
-#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/nav/Crowd.h"
 #include "engine/nav/NavCrowd.h"
 
 namespace engine {
@@ -40,9 +40,9 @@ void NavMeshAgent::OnDisable() {
 }
 
 void NavMeshAgent::PushParams() {
-    dtCrowd* crowd = NavCrowd::Get().crowd();
+    Crowd* crowd = NavCrowd::Get().crowd();
     if (crowdIndex_ < 0 || !crowd) return;
-    dtCrowdAgentParams p{};
+    CrowdAgentParams p;
     p.radius = std::min(radius_, NavCrowd::Get().AgentRadiusLimit());
     p.height = height_;
     p.maxAcceleration = acceleration_;
@@ -50,24 +50,20 @@ void NavMeshAgent::PushParams() {
     p.collisionQueryRange = p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2.0f * static_cast<float>(avoidancePriority_) / kMaxPriority;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
-    p.queryFilterType = 0;
-    crowd->updateAgentParameters(crowdIndex_, &p);
+    crowd->SetParams(crowdIndex_, p);
 }
 
 void NavMeshAgent::RequestMove() {
-    dtCrowd* crowd = NavCrowd::Get().crowd();
+    Crowd* crowd = NavCrowd::Get().crowd();
     if (crowdIndex_ < 0 || !crowd) return;
     if (!hasDestination_ || stopped_ || arrived_) {
-        crowd->resetMoveTarget(crowdIndex_);
+        crowd->ResetMoveTarget(crowdIndex_);
         return;
     }
     glm::vec3 snapped;
     unsigned int ref = 0;
     if (NavCrowd::Get().Nearest(destination_, kDestinationExtents, snapped, &ref))
-        crowd->requestMoveTarget(crowdIndex_, ref, &snapped.x);
+        crowd->RequestMoveTarget(crowdIndex_, ref, snapped);
 }
 
 bool NavMeshAgent::SetDestination(glm::vec3 target) {
@@ -88,30 +84,27 @@ void NavMeshAgent::ResetPath() {
 
 float NavMeshAgent::RemainingDistance() const {
     if (!hasDestination_) return 0;
-    dtCrowd* crowd = NavCrowd::Get().crowd();
+    const Crowd* crowd = NavCrowd::Get().crowd();
     const glm::vec3 here = transform().Position();
     if (crowdIndex_ < 0 || !crowd || arrived_ || PathPending())
         return glm::distance(here, destination_);
-    const dtCrowdAgent* ag = crowd->getAgent(crowdIndex_);
     float length = 0;
-    glm::vec3 from(ag->npos[0], ag->npos[1], ag->npos[2]);
-    for (int i = 0; i < ag->ncorners; ++i) {
-        const glm::vec3 corner(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1],
-                               ag->cornerVerts[i * 3 + 2]);
+    glm::vec3 from = crowd->Position(crowdIndex_);
+    for (int i = 0; i < crowd->CornerCount(crowdIndex_); ++i) {
+        const glm::vec3 corner = crowd->Corner(crowdIndex_, i);
         length += glm::distance(from, corner);
         from = corner;
-        if (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) return length;
+        if (crowd->CornerFlags(crowdIndex_, i) & DT_STRAIGHTPATH_END) return length;
     }
     return length + glm::distance(from, destination_);
 }
 
 bool NavMeshAgent::PathPending() const {
-    dtCrowd* crowd = NavCrowd::Get().crowd();
+    const Crowd* crowd = NavCrowd::Get().crowd();
     if (crowdIndex_ < 0 || !crowd) return false;
-    const unsigned char state = crowd->getAgent(crowdIndex_)->targetState;
-    return state == DT_CROWDAGENT_TARGET_REQUESTING ||
-           state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+    const CrowdTarget state = crowd->Target(crowdIndex_);
+    return state == CrowdTarget::Requesting || state == CrowdTarget::WaitingForQueue ||
+           state == CrowdTarget::WaitingForPath;
 }
 
 void NavMeshAgent::SetIsStopped(bool stopped) {
@@ -150,19 +143,15 @@ void NavMeshAgent::SetAvoidancePriority(int priority) {
 }
 
 glm::vec3 NavMeshAgent::Velocity() const {
-    dtCrowd* crowd = NavCrowd::Get().crowd();
+    const Crowd* crowd = NavCrowd::Get().crowd();
     if (crowdIndex_ < 0 || !crowd) return glm::vec3(0);
-    const dtCrowdAgent* ag = crowd->getAgent(crowdIndex_);
-    return {ag->vel[0], ag->vel[1], ag->vel[2]};
+    return crowd->Velocity(crowdIndex_);
 }
 
 void NavMeshAgent::SetVelocity(glm::vec3 velocity) {
-    dtCrowd* crowd = NavCrowd::Get().crowd();
+    Crowd* crowd = NavCrowd::Get().crowd();
     if (crowdIndex_ < 0 || !crowd || !Finite(velocity)) return;
-    dtCrowdAgent* ag = crowd->getEditableAgent(crowdIndex_);
-    dtVcopy(ag->vel, &velocity.x);
-    dtVcopy(ag->nvel, &velocity.x);
-    dtVcopy(ag->dvel, &velocity.x);
+    crowd->SetVelocity(crowdIndex_, velocity);
 }
 
 bool NavMeshAgent::Warp(glm::vec3 position) {

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include <DetourCrowd.h>
 #include <glm/geometric.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/nav/Crowd.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -216,27 +215,26 @@ TEST_F(NavTest, EveryAgentIsGivenItsNearestNeighbours) {
                   radii[i % 3]);
         }
     FrameLoop::StepFixed();
-    dtCrowd& crowd = *NavCrowd::Get().crowd();
-    std::vector<glm::vec3> before(static_cast<std::size_t>(crowd.getAgentCount()));
-    for (int i = 0; i < crowd.getAgentCount(); ++i)
-        if (crowd.getAgent(i)->active) before[i] = glm::make_vec3(crowd.getAgent(i)->npos);
+    const Crowd& crowd = *NavCrowd::Get().crowd();
+    std::vector<glm::vec3> before(static_cast<std::size_t>(crowd.Capacity()));
+    for (int i = 0; i < crowd.Capacity(); ++i)
+        if (crowd.Active(i)) before[i] = crowd.Position(i);
     FrameLoop::StepFixed();  // the crowd looks for neighbours where the agents stood
 
     int checked = 0;
-    for (int i = 0; i < crowd.getAgentCount(); ++i) {
-        const dtCrowdAgent& ag = *crowd.getAgent(i);
-        if (!ag.active) continue;
-        const float range = ag.params.collisionQueryRange;
+    for (int i = 0; i < crowd.Capacity(); ++i) {
+        if (!crowd.Active(i)) continue;
+        const float range = crowd.Params(i).collisionQueryRange;
         std::vector<float> nearest;  // squared flat distances, as the crowd keeps them
-        for (int j = 0; j < crowd.getAgentCount(); ++j) {
-            if (j == i || !crowd.getAgent(j)->active) continue;
+        for (int j = 0; j < crowd.Capacity(); ++j) {
+            if (j == i || !crowd.Active(j)) continue;
             const glm::vec3 d = before[i] - before[j];
             if (d.x * d.x + d.z * d.z <= range * range) nearest.push_back(d.x * d.x + d.z * d.z);
         }
         std::sort(nearest.begin(), nearest.end());
-        nearest.resize(std::min<std::size_t>(nearest.size(), DT_CROWDAGENT_MAX_NEIGHBOURS));
+        nearest.resize(std::min<std::size_t>(nearest.size(), Crowd::kMaxNeighbours));
         std::vector<float> given;
-        for (int k = 0; k < ag.nneis; ++k) given.push_back(ag.neis[k].dist);
+        for (const CrowdNeighbour& n : crowd.Neighbours(i)) given.push_back(n.dist);
         ASSERT_EQ(given.size(), nearest.size())
             << "agent at " << before[i].x << ", " << before[i].z;
         for (std::size_t k = 0; k < given.size(); ++k) EXPECT_NEAR(given[k], nearest[k], 1e-3f);
