@@ -9,17 +9,18 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxPathPolys = 256;       // a corridor's length
-constexpr int kPathQueueNodes = 4096;    // the full planner's search
-constexpr int kLocalQueryNodes = 512;    // searches around an agent
+constexpr int kMaxPathPolys = 256;         // a corridor's length
+constexpr int kPathQueueNodes = 4096;      // the full planner's search
+constexpr int kLocalQueryNodes = 512;      // searches around an agent
 constexpr int kPathQueueIterations = 100;  // the full planner's work per step
-constexpr int kQuickPathPolys = 32;      // a new destination is first planned this far...
-constexpr int kQuickPathIterations = 20;  // ...with this much search, then fully in the queue
-constexpr int kMaxPathRequests = 8;      // handed to the queue per step, longest waiting first
-constexpr int kPathCheckAhead = 10;      // corridor polygons checked each step
-constexpr float kReplanDelay = 1.0f;     // seconds on a partial path before planning again
+constexpr int kQuickPathPolys = 32;        // a new destination is first planned this far...
+constexpr int kQuickPathIterations = 20;   // ...with this much search, then fully in the queue
+constexpr int kMaxPathRequests = 8;        // handed to the queue per step, longest waiting first
+constexpr int kPathCheckAhead = 10;        // corridor polygons checked each step
+constexpr float kReplanDelay = 1.0f;       // seconds on a partial path before planning again
 constexpr float kTopologyInterval = 0.5f;  // seconds between path straightenings of an agent
-constexpr int kMaxFound = 32;            // a neighbour search keeps the first this many
+constexpr int kMaxFound = 32;              // a neighbour search keeps the first this many
+constexpr int kMaxWalls = 8;               // wall segments a local boundary holds
 constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolveFactor = 0.7f;
 
@@ -101,8 +102,7 @@ bool Crowd::Init(int maxAgents, float maxAgentRadius, dtNavMesh* mesh,
     grid_.Init(maxAgentRadius * 3, maxAgents);
     avoid_ = dtAllocObstacleAvoidanceQuery();
     query_ = dtAllocNavMeshQuery();
-    return avoid_ &&
-           avoid_->init(kMaxNeighbours, 8) && query_ &&
+    return avoid_ && avoid_->init(kMaxNeighbours, kMaxWalls) && query_ &&
            dtStatusSucceed(query_->init(mesh, kLocalQueryNodes)) &&
            pathQueue_.init(kMaxPathPolys, kPathQueueNodes, mesh);
 }
@@ -274,8 +274,7 @@ void Crowd::CheckPaths(float dt) {
         }
         if (!r.corridor.isValid(kPathCheckAhead, query_, &filter_)) replan = true;
         if (s.target == CrowdTarget::Valid && r.replanTime > kReplanDelay &&
-            r.corridor.getPathCount() < kPathCheckAhead &&
-            r.corridor.getLastPoly() != r.targetRef)
+            r.corridor.getPathCount() < kPathCheckAhead && r.corridor.getLastPoly() != r.targetRef)
             replan = true;
         if (replan && s.target != CrowdTarget::None) RequestReplan(slot);
         // Path planning below changes no agent to or from having a destination, so the agent
@@ -314,7 +313,7 @@ void Crowd::PlanRequestedPaths() {
                 if (reqPath[reqCount - 1] != r.targetRef) {
                     // Short of the destination: aim at the nearest point of the last polygon.
                     if (dtStatusFailed(query_->closestPointOnPoly(reqPath[reqCount - 1],
-                                                                   r.targetPos, reqPos, nullptr)))
+                                                                  r.targetPos, reqPos, nullptr)))
                         reqCount = 0;
                 } else {
                     dtVcopy(reqPos, r.targetPos);
@@ -381,7 +380,8 @@ void Crowd::PlanRequestedPaths() {
                 // Drop there-and-back steps where the two paths meet.
                 for (int j = 1; j + 1 < nres; ++j) {
                     if (res[j - 1] != res[j + 1]) continue;
-                    std::memmove(res + (j - 1), res + (j + 1), sizeof(dtPolyRef) * (nres - (j + 1)));
+                    std::memmove(res + (j - 1), res + (j + 1),
+                                 sizeof(dtPolyRef) * (nres - (j + 1)));
                     nres -= 2;
                     j = std::max(j - 2, 0);
                 }
@@ -419,8 +419,8 @@ int Crowd::FindNeighbours(int slot) {
     const float height = height_[slot];
     const float range = s.params.collisionQueryRange;
     std::uint16_t ids[kMaxFound];
-    const int found = grid_.Query(pos[0] - range, pos[2] - range, pos[0] + range,
-                                  pos[2] + range, ids, kMaxFound);
+    const int found =
+        grid_.Query(pos[0] - range, pos[2] - range, pos[0] + range, pos[2] + range, ids, kMaxFound);
     // In a large fight which of the found are near, and where each ranks, follows no pattern a
     // processor learns: each wrong guess at a branch costs more than the arithmetic. So the near
     // ones are gathered without branching, and ranked by counting the nearer ones.
@@ -512,8 +512,8 @@ void Crowd::Steer() {
         const float slowDownRadius = s.params.radius * 2;
         float toGoal = slowDownRadius;
         if (r.ncorners > 0 && (r.cornerFlags[r.ncorners - 1] & DT_STRAIGHTPATH_END))
-            toGoal = std::min(dtVdist2D(b.pos, &r.cornerVerts[(r.ncorners - 1) * 3]),
-                              slowDownRadius);
+            toGoal =
+                std::min(dtVdist2D(b.pos, &r.cornerVerts[(r.ncorners - 1) * 3]), slowDownRadius);
         s.desiredSpeed = s.params.maxSpeed;
         dtVscale(dvel, dvel, s.desiredSpeed * (toGoal / slowDownRadius));
 

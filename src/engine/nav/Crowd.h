@@ -12,20 +12,20 @@
 //
 // The movement is the library crowd's to the bit: the same corridor, boundary, avoidance sampler
 // and path queue (the library's own parts), a neighbour grid that answers as the library's does,
-// the same order of the same arithmetic. A test steps both crowds side by side and compares every agent every frame. Not
-// kept from the library crowd: off-mesh connections (our meshes have none), per-agent update
-// flags (every agent anticipates turns, optimises its path, avoids and separates), several
-// query filters and avoidance settings (there is one of each).
+// the same order of the same arithmetic. A test steps both crowds side by side and compares every
+// agent every frame. Not kept from the library crowd: off-mesh connections (our meshes have none),
+// per-agent update flags (every agent anticipates turns, optimises its path, avoids and separates),
+// several query filters and avoidance settings (there is one of each).
 #include <memory>
 #include <span>
 #include <vector>
 
+#include <DetourLocalBoundary.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourObstacleAvoidance.h>
 #include <DetourPathCorridor.h>
 #include <DetourPathQueue.h>
-#include <DetourLocalBoundary.h>
 #include <glm/vec3.hpp>
 
 #include "engine/nav/CrowdGrid.h"

@@ -83,15 +83,16 @@ void CrowdGrid::Row(int y, int x0, int x1, std::uint32_t& first, std::uint32_t& 
         x0 = std::max(x0, minX_);
         x1 = std::min(x1, minX_ + width_ - 1);
         if (y < minY_ || y >= minY_ + height_ || x0 > x1) return;
-        const std::size_t row = static_cast<std::size_t>(y - minY_) * static_cast<std::size_t>(width_);
+        const std::size_t row =
+            static_cast<std::size_t>(y - minY_) * static_cast<std::size_t>(width_);
         first = cellStart_[row + static_cast<std::size_t>(x0 - minX_)];
         last = cellStart_[row + static_cast<std::size_t>(x1 - minX_) + 1];
         return;
     }
     const auto yy = static_cast<std::int16_t>(y);
-    const auto from = std::lower_bound(sorted_.begin(), sorted_.end(), x0, [yy](const Entry& e, int x) {
-        return e.y < yy || (e.y == yy && e.x < x);
-    });
+    const auto from = std::lower_bound(
+        sorted_.begin(), sorted_.end(), x0,
+        [yy](const Entry& e, int x) { return e.y < yy || (e.y == yy && e.x < x); });
     const auto to = std::lower_bound(from, sorted_.end(), x1, [yy](const Entry& e, int x) {
         return e.y < yy || (e.y == yy && e.x <= x);
     });

@@ -22,8 +22,7 @@ public:
     void Build();
 
     // The ids of the boxes in the cells the query box touches, at most `maxIds`.
-    int Query(float minx, float miny, float maxx, float maxy, std::uint16_t* ids,
-              int maxIds) const;
+    int Query(float minx, float miny, float maxx, float maxy, std::uint16_t* ids, int maxIds) const;
 
 private:
     struct Entry {

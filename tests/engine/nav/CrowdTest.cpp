@@ -55,12 +55,18 @@ bool Same(const float* a, glm::vec3 b) {
 
 CrowdTarget TargetOf(const dtCrowdAgent& ag) {
     switch (ag.targetState) {
-        case DT_CROWDAGENT_TARGET_NONE: return CrowdTarget::None;
-        case DT_CROWDAGENT_TARGET_FAILED: return CrowdTarget::Failed;
-        case DT_CROWDAGENT_TARGET_VALID: return CrowdTarget::Valid;
-        case DT_CROWDAGENT_TARGET_REQUESTING: return CrowdTarget::Requesting;
-        case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE: return CrowdTarget::WaitingForQueue;
-        default: return CrowdTarget::WaitingForPath;
+        case DT_CROWDAGENT_TARGET_NONE:
+            return CrowdTarget::None;
+        case DT_CROWDAGENT_TARGET_FAILED:
+            return CrowdTarget::Failed;
+        case DT_CROWDAGENT_TARGET_VALID:
+            return CrowdTarget::Valid;
+        case DT_CROWDAGENT_TARGET_REQUESTING:
+            return CrowdTarget::Requesting;
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+            return CrowdTarget::WaitingForQueue;
+        default:
+            return CrowdTarget::WaitingForPath;
     }
 }
 
@@ -85,9 +91,10 @@ protected:
                 {{32.5f, 1, 0}, {1, 2, 6}}};
             for (int i = 0; i < 6; ++i)
                 for (int j = 0; j < 5; ++j)
-                    o.push_back({{-20.0f + 8.0f * static_cast<float>(i) + 2.0f * static_cast<float>(j % 2), 1,
-                                  -18.0f + 9.0f * static_cast<float>(j)},
-                                 {1.5f, 2, 1.5f}});
+                    o.push_back(
+                        {{-20.0f + 8.0f * static_cast<float>(i) + 2.0f * static_cast<float>(j % 2),
+                          1, -18.0f + 9.0f * static_cast<float>(j)},
+                         {1.5f, 2, 1.5f}});
             return o;
         }();
         NavMeshSource src;
@@ -166,9 +173,8 @@ protected:
                        ag.cornerFlags[k] == ours_.CornerFlags(i, k);
             if (!same) {
                 const glm::vec3 p = ours_.Position(i);
-                ADD_FAILURE() << "frame " << frame << " slot " << i << ": library at "
-                              << ag.npos[0] << ", " << ag.npos[2] << ", ours at " << p.x << ", "
-                              << p.z;
+                ADD_FAILURE() << "frame " << frame << " slot " << i << ": library at " << ag.npos[0]
+                              << ", " << ag.npos[2] << ", ours at " << p.x << ", " << p.z;
                 return false;
             }
         }
@@ -186,7 +192,8 @@ TEST_F(CrowdTest, MovesEveryAgentExactlyAsTheLibraryCrowd) {
     for (int g = 0; g < 6; ++g)
         for (int i = 0; i < 32; ++i) {
             const bool south = i < 16;
-            const float x = -18.0f + 7.2f * static_cast<float>(g) + 1.1f * static_cast<float>(i % 4);
+            const float x =
+                -18.0f + 7.2f * static_cast<float>(g) + 1.1f * static_cast<float>(i % 4);
             const float z = (south ? -24.0f : 24.0f) + 1.1f * static_cast<float>((i % 16) / 4);
             const int n = static_cast<int>(slots.size());
             slots.push_back(Add({x, 0, z}, Params(n)));
@@ -203,8 +210,8 @@ TEST_F(CrowdTest, MovesEveryAgentExactlyAsTheLibraryCrowd) {
             for (std::size_t k = frame % 7; k < slots.size(); k += 7) Stop(slots[k]);
         if (frame % 60 == 50)
             for (std::size_t k = frame % 5; k < slots.size(); k += 9)
-                SendTo(slots[k], {static_cast<float>(k % 40) - 20, 0,
-                                  static_cast<float>((k * 7) % 50) - 25});
+                SendTo(slots[k],
+                       {static_cast<float>(k % 40) - 20, 0, static_cast<float>((k * 7) % 50) - 25});
         if (frame % 90 == 70)
             for (std::size_t k = frame % 11; k < slots.size(); k += 13) SetVelocity(slots[k], {});
         if (frame == 100)  // into the yard: they plan again and again
@@ -212,7 +219,8 @@ TEST_F(CrowdTest, MovesEveryAgentExactlyAsTheLibraryCrowd) {
         if (frame == 400) {
             for (std::size_t k = 3; k < slots.size(); k += 10) Remove(slots[k]);
             for (std::size_t k = 3; k < slots.size(); k += 10) {
-                slots[k] = Add({static_cast<float>(k % 30) - 15, 0, -28}, Params(static_cast<int>(k)));
+                slots[k] =
+                    Add({static_cast<float>(k % 30) - 15, 0, -28}, Params(static_cast<int>(k)));
                 SendTo(slots[k], {0, 0, 28});
             }
         }
