@@ -55,12 +55,14 @@ TEST_F(NavTest, BuildRejectsBadSourcesAndKeepsTheOldMesh) {
     empty.max = {5, 10};
     NavMeshSource badCell;
     badCell.settings.cellSize = 0;
+    NavMeshSource tooManyAgents;  // more than the crowd's neighbour grid can number
+    tooManyAgents.settings.maxAgents = 20000;
     NavMeshSource notANumber;
     notANumber.max = {std::nanf(""), 3};
     NavObstacle everything{{0, 0, 0}, {100, 5, 100}};
     NavMeshSource covered;
     covered.obstacles = {&everything, 1};
-    for (const NavMeshSource* bad : {&empty, &badCell, &notANumber, &covered}) {
+    for (const NavMeshSource* bad : {&empty, &badCell, &tooManyAgents, &notANumber, &covered}) {
         EXPECT_FALSE(NavMesh::Build(*bad));
         EXPECT_TRUE(NavMesh::IsBuilt());
         EXPECT_GT(NavMesh::PathLength({0, 0, -15}, {0, 0, 15}), 30.0f);  // still the walled field
