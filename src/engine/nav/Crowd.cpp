@@ -128,7 +128,6 @@ int Crowd::Add(glm::vec3 position, const CrowdAgentParams& params) {
     Route& r = route_[slot];
     r.corridor.reset(ref, nearest);
     r.boundary.reset();
-    r.partial = false;
     r.topologyTime = 0;
     r.replanTime = 0;
     Self& s = self_[slot];
@@ -244,7 +243,6 @@ void Crowd::CheckPaths(float dt) {
             dtVcopy(agentPos, nearest);
             if (!agentRef) {
                 r.corridor.reset(0, agentPos);
-                r.partial = false;
                 r.boundary.reset();
                 s.walking = false;
                 continue;
@@ -268,7 +266,6 @@ void Crowd::CheckPaths(float dt) {
             }
             if (!r.targetRef) {
                 r.corridor.reset(agentRef, agentPos);
-                r.partial = false;
                 s.target = CrowdTarget::None;
             }
         }
@@ -328,7 +325,6 @@ void Crowd::PlanRequestedPaths() {
             }
             r.corridor.setCorridor(reqPos, reqPath, reqCount);
             r.boundary.reset();
-            r.partial = false;
             if (reqPath[reqCount - 1] == r.targetRef) {
                 s.target = CrowdTarget::Valid;
                 r.replanTime = 0;
@@ -369,7 +365,6 @@ void Crowd::PlanRequestedPaths() {
         int nres = 0;
         status = pathQueue_.getPathResult(r.pathRequest, res, &nres, kMaxPathPolys);
         bool valid = !dtStatusFailed(status) && nres > 0;
-        r.partial = dtStatusDetail(status, DT_PARTIAL_RESULT);
         if (valid && path[npath - 1] != res[0]) valid = false;
         if (valid) {
             if (npath > 1) {
@@ -637,10 +632,7 @@ void Crowd::MoveAlongMesh() {
         r.corridor.movePosition(b.pos, query_, &filter_);
         dtVcopy(b.pos, r.corridor.getPos());
         // Without a destination the corridor is just the polygon stood on.
-        if (s.target == CrowdTarget::None) {
-            r.corridor.reset(r.corridor.getFirstPoly(), b.pos);
-            r.partial = false;
-        }
+        if (s.target == CrowdTarget::None) r.corridor.reset(r.corridor.getFirstPoly(), b.pos);
     }
 }
 

@@ -137,7 +137,6 @@ private:
         float targetPos[3] = {0, 0, 0};
         dtPathQueueRef pathRequest = DT_PATHQ_INVALID;
         bool replan = false;
-        bool partial = false;
         float replanTime = 0;
         float topologyTime = 0;
     };
