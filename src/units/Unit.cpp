@@ -106,20 +106,30 @@ void Unit::ReturnToFormation(glm::vec3 localPosition, glm::quat localRotation) {
     }
     if (fsm_) {
         fsm_->SetState(UnitFsm::State::Default, 0);
-        fsm_->SetSpeed(0);
+        FeedSpeed(0);
     }
     if (registerPoses_) registerPoses_->SetPose("Idle");
 }
 
 float Unit::NormalizedSpeed() const {
+    if (!agent_) return 0;
+    // A standing unit's is 0 whatever its move speed, which is then not read.
+    const glm::vec3 velocity = agent_->Velocity();
+    if (velocity == glm::vec3(0)) return 0;
     const float moveSpeed = MoveSpeed().CurrentValue();
-    if (!agent_ || moveSpeed <= 0) return 0;
-    return glm::length(agent_->Velocity()) / moveSpeed;
+    if (moveSpeed <= 0) return 0;
+    return glm::length(velocity) / moveSpeed;
+}
+
+void Unit::FeedSpeed(float normalizedSpeed) {
+    if (normalizedSpeed == fedSpeed_) return;
+    fedSpeed_ = normalizedSpeed;
+    fsm_->SetSpeed(normalizedSpeed);
 }
 
 void Unit::LateUpdate() {
     // The dragged state is known: no search of the machine's states by type every frame.
-    if (fsm_ && stateMachine_.CurrentState() != dragged_) fsm_->SetSpeed(NormalizedSpeed());
+    if (fsm_ && stateMachine_.CurrentState() != dragged_) FeedSpeed(NormalizedSpeed());
 }
 
 bool Unit::CheckNearestOpponent() {

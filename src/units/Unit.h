@@ -22,6 +22,7 @@
 // building that is not under attack. When a building falls, every guard of a building still
 // standing that stands away from its post walks back to it (ReturnToPostState), and each new
 // phase begins with every such guard at its post, waiting.
+#include <limits>
 #include <optional>
 
 #include <glm/gtc/quaternion.hpp>
@@ -141,15 +142,23 @@ private:
     void OnBuildingDie();
     void OnMatchStateChanged(MatchState prevState, MatchState newState);
 
-    // Read every frame (the rest below is not): the machine, its dragged state, agent and body.
-    // A const unit's machine still changes state, as a separate object would.
-    mutable UnitStateMachine stateMachine_{*this};
-    const UnitState* dragged_ = nullptr;
+    // Gives the body its normalized speed, unless it has that speed already.
+    void FeedSpeed(float normalizedSpeed);
+
+    RegisterPoses* registerPoses_ = nullptr;
+    // Read every frame (the rest below is not), side by side: agent, body, the dragged state, the
+    // speed last fed and, first in the machine, its current state. A const unit's machine still
+    // changes state, as a separate object would.
     engine::NavMeshAgent* agent_ = nullptr;
     UnitFsm* fsm_ = nullptr;
+    const UnitState* dragged_ = nullptr;
+    // The normalized speed the body was last given (NaN before the first): FeedSpeed is the one
+    // way to give it, so a unit standing to fight does not touch its body and animator every
+    // frame to give the same 0 again.
+    float fedSpeed_ = std::numeric_limits<float>::quiet_NaN();
+    mutable UnitStateMachine stateMachine_{*this};
     UnitGraphics* graphics_ = nullptr;
     UnitVFX* vfx_ = nullptr;
-    RegisterPoses* registerPoses_ = nullptr;
     float agentRadius_ = 0;  // the template's, before Initialize widens it with the level
     bool initialized = false;
     bool placed_ = false;

@@ -50,9 +50,9 @@ private:
     UnitState* Find(std::type_index type) const;
     void SetCurrentState(UnitState* state);
 
+    UnitState* currentState_ = nullptr;  // first: its unit reads it every frame with its own fields
     Unit& ctx_;
     UnitState* lastState_ = nullptr;
-    UnitState* currentState_ = nullptr;
     std::vector<std::pair<std::type_index, std::unique_ptr<UnitState>>> states_;
 };
 

@@ -228,6 +228,32 @@ TEST_F(BehaviourTest, AFallenBuildingPutsTheLivingIntoWaitAndLeavesTheDeadDead) 
     EXPECT_TRUE(IsIn<game::DeadState>(dead));
 }
 
+// The body is given the unit's pace only when it changes: walking, arriving to fight, taken back
+// to its formation mid-walk and walking again, the animator holds the pace of every frame.
+TEST_F(BehaviourTest, TheBodyKeepsTheUnitsPaceThroughWalksStopsAndAReturnToFormation) {
+    game::Unit& unit = AttackingAWall(6);
+    auto* animator = unit.Fsm()->GetComponent<engine::Animator>();
+    const auto expectPace = [&](int frames) {
+        bool walked = false, stood = false;
+        for (int frame = 0; frame < frames; ++frame) {
+            StepFrames();
+            const float pace = unit.NormalizedSpeed();
+            ASSERT_EQ(animator->GetFloat(game::UnitFsm::Speed()), pace) << frame;
+            (pace > 0 ? walked : stood) = true;
+        }
+        EXPECT_TRUE(walked);
+        EXPECT_TRUE(stood);
+    };
+    expectPace(90);  // out of range: it walks up to the wall and stands to fight
+
+    unit.StateMachine().SetState<game::MovingToTargetState>();
+    StepFrames(3);
+    unit.ReturnToFormation({0, 0, -3}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(animator->GetFloat(game::UnitFsm::Speed()), 0) << "stopped at once";
+    unit.StateMachine().SetState<game::MovingToTargetState>();
+    expectPace(160);
+}
+
 TEST_F(BehaviourTest, StateChangesRestartTheStateAndDraggingShowsTheUnitSeeThrough) {
     game::Unit& unit = SpawnUnit(melee, Faction::Player, {0, 0, 0});
     unit.StateMachine().SetState<game::WaitState>();
