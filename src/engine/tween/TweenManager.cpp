@@ -173,7 +173,7 @@ void TweenManager::PlayElement(Element& e, double local, bool ends, bool forward
     c.playing = true;
     c.elapsed = local;
     Goto(e.tween, forward ? local : std::max(local, static_cast<double>(c.delay)));
-    if (c.onUpdate && c.started) c.onUpdate();
+    if (c.started && c.onUpdate) c.onUpdate();
     if (ends) {
         e.done = true;
         if (forward && c.onComplete) c.onComplete();
@@ -202,7 +202,8 @@ void TweenManager::Update() {
         r.elapsed += r.unscaled ? unscaled : scaled;
         const bool finished = Goto(index, r.elapsed);
         if (!r.alive) continue;
-        if (r.onUpdate && r.started) r.onUpdate();
+        // Started first: a tween still in its delay does not read its OnUpdate's line.
+        if (r.started && r.onUpdate) r.onUpdate();
         if (finished && r.alive) {
             r.alive = false;
             if (r.onComplete) r.onComplete();

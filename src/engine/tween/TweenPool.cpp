@@ -11,10 +11,10 @@ std::uint32_t TweenPool::Acquire() {
         index = free_.back();
         free_.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(records_.size());
-        records_.emplace_back();
+        index = size_;
+        Add();
     }
-    Record& r = records_[index];
+    Record& r = (*this)[index];
     const std::uint32_t generation = r.generation;
     std::vector<glm::vec3> swings = std::move(r.swings);
     std::vector<Element> elements = std::move(r.elements);
@@ -29,8 +29,7 @@ std::uint32_t TweenPool::Acquire() {
 
 void TweenPool::Reserve(std::uint32_t count, std::size_t elementsEach) {
     const std::uint32_t first = size();
-    for (std::uint32_t index = first; index < count; ++index)
-        records_.emplace_back().elements.reserve(elementsEach);
+    for (std::uint32_t index = first; index < count; ++index) Add().elements.reserve(elementsEach);
     // Handed out lowest first, after any record freed before (the free list is taken from its
     // back).
     const std::uint32_t added = count > first ? count - first : 0;
@@ -40,9 +39,14 @@ void TweenPool::Reserve(std::uint32_t count, std::size_t elementsEach) {
     while (heads_.size() < 2 * static_cast<std::size_t>(count)) Grow();
 }
 
+Record& TweenPool::Add() {
+    if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<Record[]>(kBlock));
+    return (*this)[size_++];
+}
+
 void TweenPool::Release(std::uint32_t index) {
     Unlink(index);
-    Record& r = records_[index];
+    Record& r = (*this)[index];
     for (Element& e : r.elements)
         if (e.tween != kNone) Release(e.tween);
     r.elements.clear();
@@ -57,8 +61,8 @@ void TweenPool::Release(std::uint32_t index) {
 }
 
 Record* TweenPool::Find(std::uint32_t index, std::uint32_t generation) {
-    if (generation == 0 || index >= records_.size()) return nullptr;
-    Record& r = records_[index];
+    if (generation == 0 || index >= size_) return nullptr;
+    Record& r = (*this)[index];
     return r.used && r.generation == generation ? &r : nullptr;
 }
 
@@ -77,7 +81,7 @@ std::uint32_t TweenPool::FirstOfTarget(const void* target) const {
 }
 
 void TweenPool::SetTarget(std::uint32_t index, const void* target) {
-    Record& r = records_[index];
+    Record& r = (*this)[index];
     if (r.target == target) return;
     Unlink(index);
     r.target = target;
@@ -88,18 +92,18 @@ void TweenPool::SetTarget(std::uint32_t index, const void* target) {
         h.target = target;
         ++headCount_;
     } else {
-        records_[h.first].previousOfTarget = index;
+        (*this)[h.first].previousOfTarget = index;
         r.nextOfTarget = h.first;
     }
     h.first = index;
 }
 
 void TweenPool::Unlink(std::uint32_t index) {
-    Record& r = records_[index];
+    Record& r = (*this)[index];
     if (!r.target) return;
-    if (r.nextOfTarget != kNone) records_[r.nextOfTarget].previousOfTarget = r.previousOfTarget;
+    if (r.nextOfTarget != kNone) (*this)[r.nextOfTarget].previousOfTarget = r.previousOfTarget;
     if (r.previousOfTarget != kNone) {
-        records_[r.previousOfTarget].nextOfTarget = r.nextOfTarget;
+        (*this)[r.previousOfTarget].nextOfTarget = r.nextOfTarget;
     } else {
         const std::size_t slot = SlotOf(r.target);
         if (r.nextOfTarget != kNone)

@@ -7,7 +7,7 @@
 // so killing or testing by target visits only that target's records. The table grows with the
 // number of targets tweened at once and is reused, so steady play does not allocate.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "engine/tween/TweenRecord.h"
@@ -25,9 +25,11 @@ public:
     // Frees the record and the elements of a sequence, dropping what their callbacks captured.
     void Release(std::uint32_t index);
 
-    Record& operator[](std::uint32_t index) { return records_[index]; }
-    const Record& operator[](std::uint32_t index) const { return records_[index]; }
-    std::uint32_t size() const { return static_cast<std::uint32_t>(records_.size()); }
+    Record& operator[](std::uint32_t index) { return blocks_[index / kBlock][index % kBlock]; }
+    const Record& operator[](std::uint32_t index) const {
+        return blocks_[index / kBlock][index % kBlock];
+    }
+    std::uint32_t size() const { return size_; }
 
     // Moves the record into the chain of `target` (none for nullptr).
     void SetTarget(std::uint32_t index, const void* target);
@@ -37,7 +39,7 @@ public:
     // The used record of that index and generation, or nullptr.
     Record* Find(std::uint32_t index, std::uint32_t generation);
     // Alive, and so is every sequence holding it.
-    bool Live(const Record& r) const { return r.alive && (!r.nested || Live(records_[r.parent])); }
+    bool Live(const Record& r) const { return r.alive && (!r.nested || Live((*this)[r.parent])); }
 
 private:
     struct Head {
@@ -48,8 +50,15 @@ private:
     void Unlink(std::uint32_t index);
     void EraseHead(std::size_t slot);
     void Grow();
+    // A fresh record at index size().
+    Record& Add();
 
-    std::deque<Record> records_;  // a deque: callbacks may add records while one is in use
+    // Records in blocks that never move, as callbacks may add records while one is in use; a
+    // block holds neighbouring indices side by side, and the short list of blocks stays in the
+    // cache where a deque's map of one block per record did not.
+    static constexpr std::uint32_t kBlock = 64;
+    std::vector<std::unique_ptr<Record[]>> blocks_;
+    std::uint32_t size_ = 0;
     std::vector<std::uint32_t> free_;
     std::vector<Head> heads_;  // size a power of two, at most half full
     std::size_t headCount_ = 0;

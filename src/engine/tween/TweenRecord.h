@@ -62,9 +62,11 @@ struct Element {
     bool done = false;  // finished in the current pass of the sequence
 };
 
-struct Record {
-    // What every step of a playing tween reads comes first, so that a step touches a few
-    // neighbouring cache lines of the record rather than most of it.
+// A record starts on a cache line: everything a step reads before it knows whether the tween
+// has anything to write (alive, guard, delay, clock, easing) fills that first line, so a tween
+// waiting out its delay (a health bar's hide timer, all fight long) costs one line a frame. A
+// playing tween adds the next two: its values, its setter and its OnUpdate.
+struct alignas(64) Record {
     std::uint32_t generation = 1;
     bool used = false;
     bool alive = false;
