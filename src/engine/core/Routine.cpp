@@ -37,6 +37,12 @@ std::vector<Slot>& Slots() {
     }();
     return slots;
 }
+// At least the number of routines waiting for the end of the frame (an upper bound: a routine
+// stopped while it waits is counted until the next end of frame). Almost no frame has one, and
+// then the end of the frame need not walk every slot. SetWait counts a new wait; TickEndOfFrame
+// starts the count again with what it leaves waiting.
+std::size_t endOfFrameWaits = 0;
+
 std::vector<std::uint32_t>& FreeSlots() {
     static std::vector<std::uint32_t> free = [] {
         std::vector<std::uint32_t> v;
@@ -238,11 +244,17 @@ void RoutineScheduler::Tick() {
 }
 
 void RoutineScheduler::TickEndOfFrame() {
+    if (endOfFrameWaits == 0) return;
+    // Waits set from here on (by the routines resumed below) are counted by SetWait.
+    endOfFrameWaits = 0;
     const std::size_t n = Slots().size();
     for (std::uint32_t i = 0; i < n; ++i) {
         const Slot& s = Slots()[i];
-        if (!s.used || s.running || s.finished || s.stopRequested || s.kind != WaitKind::EndOfFrame)
+        if (!s.used || s.finished || s.kind != WaitKind::EndOfFrame) continue;
+        if (s.running || s.stopRequested) {
+            ++endOfFrameWaits;  // still in its wait after this pass
             continue;
+        }
         Resume(i);
     }
 }
@@ -271,7 +283,10 @@ void RoutineScheduler::SetWait(std::uint32_t slot, WaitKind kind, double amount,
     s.condition = condition;
     s.until = (kind == WaitKind::RealSeconds ? Time::UnscaledTime() : Time::GameTime()) + amount;
     // An end-of-frame wait started during the end of frame waits for the next one.
-    if (kind == WaitKind::EndOfFrame) s.waitFrame = Time::FrameCount();
+    if (kind == WaitKind::EndOfFrame) {
+        s.waitFrame = Time::FrameCount();
+        ++endOfFrameWaits;
+    }
 }
 
 void RoutineScheduler::Finish(std::uint32_t slot) {

@@ -58,6 +58,25 @@ TEST_F(RoutineTest, SecondsFollowScaledTime) {
     EXPECT_EQ(frames.size(), 2u);
 }
 
+Routine AtEndsOfFrames(std::vector<std::int64_t>* frames, int times) {
+    for (int i = 0; i < times; ++i) {
+        co_await EndOfFrame{};
+        frames->push_back(Time::FrameCount());
+    }
+}
+
+TEST_F(RoutineTest, EndOfFrameWaitsResumeAtTheEndOfTheFramesTheyWaitFor) {
+    std::vector<std::int64_t> twice, stopped, later;
+    host->StartRoutine(AtEndsOfFrames(&twice, 2));
+    host->StopRoutine(host->StartRoutine(AtEndsOfFrames(&stopped, 1)));
+    FrameLoop::StepFixed(3);  // the last two frames end with nobody waiting
+    host->StartRoutine(AtEndsOfFrames(&later, 1));
+    FrameLoop::StepFixed(2);
+    EXPECT_EQ(twice, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_TRUE(stopped.empty());
+    EXPECT_EQ(later, (std::vector<std::int64_t>{4}));
+}
+
 TEST_F(RoutineTest, NestedRoutineResumesParentWhenDone) {
     std::vector<std::int64_t> frames;
     host->StartRoutine(Nested(&frames));
