@@ -67,7 +67,7 @@ void AddHealthBar(Transform& unit, int u) {
     healthBar->transform().SetLocalPosition({0, 2.3f, 0});
     healthBar->transform().SetLocalScale(glm::vec3(0.01f));
     Canvas& canvas = healthBar->AddComponent<Canvas>();
-    canvas.renderMode = Canvas::RenderMode::WorldSpace;
+    canvas.SetRenderMode(Canvas::RenderMode::WorldSpace);
     canvas.rectTransform().SetSizeDelta({100, 14});
     for (int i = 0; i < 3; ++i) {  // border, trailing damage, fill
         GameObject* layer = GameObject::Create("Layer", &healthBar->transform());

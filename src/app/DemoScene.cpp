@@ -149,7 +149,7 @@ void BuildWorld() {
     bar->transform().SetLocalScale(glm::vec3(0.012f));
     bar->transform().LookAt(bar->transform().Position() + cameraObject->transform().Forward());
     Canvas& barCanvas = bar->AddComponent<Canvas>();
-    barCanvas.renderMode = Canvas::RenderMode::WorldSpace;
+    barCanvas.SetRenderMode(Canvas::RenderMode::WorldSpace);
     barCanvas.rectTransform().SetSizeDelta({120, 20});
     for (int i = 0; i < 2; ++i) {
         GameObject* part = GameObject::Create(i == 0 ? "Border" : "Fill", &bar->transform());

@@ -410,7 +410,7 @@ void BuildMenuScreens(const GameDesignSO& design) {
     GameObject* root = GameObject::Create("MenuCanvas");
     root->AddComponent<RectTransform>();
     engine::Canvas& canvas = root->AddComponent<engine::Canvas>();
-    canvas.sortingOrder = 20;
+    canvas.SetSortingOrder(20);
     canvas.expand = true;
     Transform* t = &root->transform();
 

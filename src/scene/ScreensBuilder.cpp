@@ -369,7 +369,7 @@ void BuildPopups(Transform* canvas) {
 void BuildTutorialOverlay() {
     GameObject* root = GameObject::Create("TutorialCanvas");
     root->AddComponent<RectTransform>();
-    root->AddComponent<engine::Canvas>().sortingOrder = 100;
+    root->AddComponent<engine::Canvas>().SetSortingOrder(100);
     root->AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
     Transform* canvas = &root->transform();
 
@@ -526,7 +526,7 @@ void BuildMatchScreens() {
     GameObject* root = GameObject::Create("MatchCanvas");
     root->AddComponent<RectTransform>();
     engine::Canvas& canvas = root->AddComponent<engine::Canvas>();
-    canvas.sortingOrder = 10;
+    canvas.SetSortingOrder(10);
     Transform* t = &root->transform();
 
     BuildTop(t);
@@ -548,7 +548,7 @@ const engine::ObjectTemplate& UnitGroupOverlayTemplate() {
         GameObject* root = GameObject::Create("UnitGroupGraphic");
         root->AddComponent<RectTransform>().SetSizeDelta({400, 220});
         engine::Canvas& canvas = root->AddComponent<engine::Canvas>();
-        canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
+        canvas.SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
         root->transform().SetLocalPosition({0, 4.3f, 0});
         root->transform().SetLocalScale(glm::vec3(0.011f));
         root->AddComponent<Billboard>();

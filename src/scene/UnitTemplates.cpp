@@ -214,7 +214,7 @@ engine::GameObject* BuildUnit(const UnitSO* card, const UnitLook& look, engine::
 HealthBar& BuildHealthBar(engine::Transform& parent, glm::vec3 localPosition, glm::vec2 size) {
     GameObject* go = GameObject::Create("HealthBar", &parent);
     go->transform().SetLocalPosition(localPosition);
-    go->AddComponent<engine::Canvas>().renderMode = engine::Canvas::RenderMode::WorldSpace;
+    go->AddComponent<engine::Canvas>().SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
     go->AddComponent<engine::RectTransform>().SetSizeDelta(size);
     go->AddComponent<engine::CanvasGroup>();
     go->AddComponent<Billboard>();

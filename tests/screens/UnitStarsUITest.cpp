@@ -38,8 +38,8 @@ protected:
             unit->level = level;
             GameObject* canvas = GameObject::Create("Overlay", &root->transform());
             canvas->AddComponent<engine::RectTransform>();
-            canvas->AddComponent<engine::Canvas>().renderMode =
-                engine::Canvas::RenderMode::WorldSpace;
+            canvas->AddComponent<engine::Canvas>().SetRenderMode(
+                engine::Canvas::RenderMode::WorldSpace);
             GameObject* panel = GameObject::Create("Stars", &canvas->transform());
             panel->AddComponent<engine::RectTransform>();
             stars = &panel->AddComponent<game::UnitStarsUI>();

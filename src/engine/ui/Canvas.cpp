@@ -10,20 +10,64 @@
 namespace engine {
 
 namespace {
-std::vector<Canvas*>& Registry() {
+// The enabled canvases, and the screen-space ones of them picked out in the same order. The list
+// is sorted, and the screen ones picked out again, only after a canvas came in out of order or
+// changed its order or render mode: every frame lays out the screen canvases, and a fight's
+// health bars are hundreds of world-space canvases that a walk over all of them would read from
+// memory one by one to find nothing to do.
+struct Registry {
+    std::vector<Canvas*> all;
+    std::vector<Canvas*> screen;
+    bool allUnsorted = false;
+    bool screenStale = false;
+};
+Registry& TheRegistry() {
     // Never destroyed: components may leave it during static destruction at exit.
-    static auto* all = new std::vector<Canvas*>();
-    return *all;
+    static auto* registry = new Registry();
+    return *registry;
 }
 }  // namespace
 
 const std::vector<Canvas*>& Canvas::All() {
-    auto& all = Registry();
-    // Insertion sort: stable, allocation-free, and the list is nearly always sorted already.
+    Registry& r = TheRegistry();
+    if (!r.allUnsorted) return r.all;
+    // Insertion sort: stable, allocation-free, and the list is nearly sorted already.
+    auto& all = r.all;
     for (std::size_t i = 1; i < all.size(); ++i)
-        for (std::size_t j = i; j > 0 && all[j]->sortingOrder < all[j - 1]->sortingOrder; --j)
+        for (std::size_t j = i; j > 0 && all[j]->sortingOrder_ < all[j - 1]->sortingOrder_; --j)
             std::swap(all[j], all[j - 1]);
+    r.allUnsorted = false;
+    r.screenStale = true;
     return all;
+}
+
+const std::vector<Canvas*>& Canvas::ScreenSpaceAll() {
+    const std::vector<Canvas*>& all = All();
+    Registry& r = TheRegistry();
+    if (r.screenStale) {
+        r.screen.clear();
+        for (Canvas* c : all)
+            if (c->renderMode_ == RenderMode::ScreenSpace) r.screen.push_back(c);
+        r.screenStale = false;
+    }
+    return r.screen;
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    if (mode == renderMode_) return;
+    renderMode_ = mode;
+    if (!listed_) return;
+    Registry& r = TheRegistry();
+    if (mode == RenderMode::ScreenSpace)
+        r.screenStale = true;
+    else
+        std::erase(r.screen, this);
+}
+
+void Canvas::SetSortingOrder(int order) {
+    if (order == sortingOrder_) return;
+    sortingOrder_ = order;
+    if (listed_) TheRegistry().allUnsorted = true;
 }
 
 void Canvas::Awake() {
@@ -33,12 +77,23 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    if (listed_) return;
+    listed_ = true;
+    Registry& r = TheRegistry();
+    r.all.push_back(this);
+    const std::size_t n = r.all.size();
+    if (n > 1 && r.all[n - 2]->sortingOrder_ > sortingOrder_)
+        r.allUnsorted = true;  // the screen ones are picked out again after the sort
+    else if (renderMode_ == RenderMode::ScreenSpace)
+        r.screen.push_back(this);
 }
 
 void Canvas::OnDisable() {
-    std::erase(Registry(), this);
+    if (!listed_) return;
+    listed_ = false;
+    Registry& r = TheRegistry();
+    std::erase(r.all, this);
+    if (renderMode_ == RenderMode::ScreenSpace) std::erase(r.screen, this);
 }
 
 RectTransform& Canvas::rectTransform() const {
@@ -49,7 +104,7 @@ RectTransform& Canvas::rectTransform() const {
 }
 
 float Canvas::scaleFactor() const {
-    return renderMode == RenderMode::ScreenSpace ? scale_ : 1;
+    return renderMode_ == RenderMode::ScreenSpace ? scale_ : 1;
 }
 
 const Canvas* Canvas::ParentCanvas() const {
@@ -62,10 +117,10 @@ void Canvas::UpdateLayout(int screenWidth, int screenHeight) {
     if (const Canvas* parent = ParentCanvas()) {
         // A nested canvas only groups its subtree for draw order; its place and scale come
         // from the canvas it sits in, like any element.
-        renderMode = parent->renderMode;
+        SetRenderMode(parent->renderMode_);
         scale_ = parent->scaleFactor();
         rect_->rootSize_ = glm::vec2(-1);
-    } else if (renderMode == RenderMode::ScreenSpace) {
+    } else if (renderMode_ == RenderMode::ScreenSpace) {
         const float w = static_cast<float>(std::max(screenWidth, 1));
         const float h = static_cast<float>(std::max(screenHeight, 1));
         // Blend width and height matching in log space, so 0.5 treats a screen twice as wide

@@ -28,8 +28,10 @@ class Canvas : public Component {
 public:
     enum class RenderMode { ScreenSpace, WorldSpace };
 
-    RenderMode renderMode = RenderMode::ScreenSpace;
-    int sortingOrder = 0;
+    RenderMode renderMode() const { return renderMode_; }
+    void SetRenderMode(RenderMode mode);
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order);
     glm::vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0.5f;
     // Screen space: scale so the whole reference rectangle fits the screen (the canvas grows in
@@ -51,9 +53,14 @@ public:
 
     // Enabled canvases in sortingOrder (stable by enable order).
     static const std::vector<Canvas*>& All();
+    // The screen-space ones of All(), in the same order.
+    static const std::vector<Canvas*>& ScreenSpaceAll();
 
 private:
     const Canvas* ParentCanvas() const;
+    RenderMode renderMode_ = RenderMode::ScreenSpace;
+    int sortingOrder_ = 0;
+    bool listed_ = false;  // in All(): enabled
     mutable RectTransform* rect_ = nullptr;
     float scale_ = 1;
 };

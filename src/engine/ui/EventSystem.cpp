@@ -31,9 +31,8 @@ struct Module {
         // The screen canvases are laid out first, so game code reads the screen places of
         // elements that fit this frame's screen whether or not frames are drawn (headless).
         frame = FrameLoop::AddSystem(FramePhase::Start, [] {
-            for (Canvas* canvas : Canvas::All())
-                if (canvas->renderMode == Canvas::RenderMode::ScreenSpace)
-                    canvas->UpdateLayout(Screen::Width(), Screen::Height());
+            for (Canvas* canvas : Canvas::ScreenSpaceAll())
+                canvas->UpdateLayout(Screen::Width(), Screen::Height());
             EventSystem::Process(Input::GetPointerDown(), Input::GetPointer(),
                                  Input::GetPointerUp(), Input::PointerPosition());
         });
@@ -97,14 +96,13 @@ void detail::InstallEventSystem() {
 
 void EventSystem::RaycastAll(glm::vec2 point, std::vector<GameObject*>& hits) {
     hits.clear();
-    const auto& canvases = Canvas::All();
+    const auto& canvases = Canvas::ScreenSpaceAll();
     // Highest sorting order on top. World-space canvases only show things (health bars, group
     // overlays): the pointer passes through them to the world.
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
-        if ((*it)->renderMode == Canvas::RenderMode::ScreenSpace) {
-            (*it)->UpdateLayout(Screen::Width(), Screen::Height());
-            RaycastCanvas(**it, point, hits);
-        }
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        (*it)->UpdateLayout(Screen::Width(), Screen::Height());
+        RaycastCanvas(**it, point, hits);
+    }
 }
 
 GameObject* EventSystem::Raycast(glm::vec2 point) {

@@ -150,7 +150,7 @@ bool RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoi
                                   const Camera* camera) {
     const Canvas* canvas = rect.GetComponentInParent<Canvas>();
     glm::vec3 local;
-    if (canvas && canvas->renderMode == Canvas::RenderMode::WorldSpace) {
+    if (canvas && canvas->renderMode() == Canvas::RenderMode::WorldSpace) {
         if (!camera) camera = Camera::Main();
         if (!camera) return false;
         // Intersect the camera ray with the element's plane.

@@ -263,8 +263,7 @@ const std::vector<UiDrawList*>& BuildLists(const Camera* camera, int width, int 
         l.screen.Clear();
         b.list = &l.screen;
         b.toDrawSpace = glm::mat4(1);
-        for (Canvas* canvas : Canvas::All()) {
-            if (canvas->renderMode != Canvas::RenderMode::ScreenSpace) continue;
+        for (Canvas* canvas : Canvas::ScreenSpaceAll()) {
             canvas->UpdateLayout(width, height);
             Emit(b, *canvas);
         }
@@ -276,7 +275,7 @@ const std::vector<UiDrawList*>& BuildLists(const Camera* camera, int width, int 
     l.worldCanvases.clear();
     const glm::vec3 eye = camera->transform().Position();
     for (Canvas* canvas : Canvas::All()) {
-        if (canvas->renderMode != Canvas::RenderMode::WorldSpace) continue;
+        if (canvas->renderMode() != Canvas::RenderMode::WorldSpace) continue;
         if (!camera->cullingMask.Contains(canvas->gameObject().Layer())) continue;
         const glm::vec3 d = canvas->transform().Position() - eye;
         l.worldCanvases.emplace_back(glm::dot(d, d), canvas);

@@ -166,7 +166,7 @@ TEST_F(EventSystemTest, TopMostFirstAndCanvasGroups) {
 
     // A later canvas with a higher sorting order is on top of everything in the first.
     Canvas& overlay = GameObject::Create("Overlay")->AddComponent<Canvas>();
-    overlay.sortingOrder = 10;
+    overlay.SetSortingOrder(10);
     GameObject* popup = GameObject::Create("Popup", &overlay.transform());
     popup->AddComponent<RectTransform>().Stretch();
     popup->AddComponent<Image>();
@@ -176,7 +176,7 @@ TEST_F(EventSystemTest, TopMostFirstAndCanvasGroups) {
 
     // World-space canvases (health bars) let the pointer through, whatever their order.
     canvas_->gameObject().SetActive(false);
-    overlay.renderMode = Canvas::RenderMode::WorldSpace;
+    overlay.SetRenderMode(Canvas::RenderMode::WorldSpace);
     popup->GetComponent<Image>()->raycastTarget = true;
     EXPECT_EQ(EventSystem::Raycast({320, 300}), nullptr);
 }

@@ -103,7 +103,7 @@ TEST_F(RectTransformTest, NestedCanvasIsLaidOutAsAnElement) {
     GameObject* popup = GameObject::Create("Popup", &outer.transform());
     popup->AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
     Canvas& inner = popup->AddComponent<Canvas>();
-    inner.sortingOrder = 5;
+    inner.SetSortingOrder(5);
     for (Canvas* c : Canvas::All()) c->UpdateLayout(540, 960);
     ExpectRect(inner.rectTransform().GetWorldRect(), {270 - 100, 480 - 50, 200, 100}, "popup");
     EXPECT_FLOAT_EQ(inner.scaleFactor(), 0.5f);

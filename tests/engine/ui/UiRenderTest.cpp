@@ -171,7 +171,7 @@ TEST_F(UiRenderTest, WorldSpaceCanvasesDrawInTheScene) {
             {-2.0f + static_cast<float>(i % 5), i < 5 ? 1.0f : -3.0f - i, 0});
         barObject->transform().SetLocalScale(glm::vec3(0.01f));
         Canvas& c = barObject->AddComponent<Canvas>();
-        c.renderMode = Canvas::RenderMode::WorldSpace;
+        c.SetRenderMode(Canvas::RenderMode::WorldSpace);
         c.rectTransform().SetSizeDelta({100, 20});
         GameObject* fill = GameObject::Create("Fill", &barObject->transform());
         fill->AddComponent<RectTransform>().Stretch();
