@@ -127,10 +127,10 @@ int Crowd::Add(glm::vec3 position, const CrowdAgentParams& params) {
     }
     Route& r = route_[slot];
     r.corridor.reset(ref, nearest);
-    r.boundary.reset();
+    ResetBoundary(slot);
     r.topologyTime = 0;
-    r.replanTime = 0;
     Self& s = self_[slot];
+    s.replanTime = 0;
     Motion& m = motion_[slot];
     s.nneis = 0;
     dtVset(m.dvel, 0, 0, 0);
@@ -164,6 +164,24 @@ void Crowd::RequestReplan(int slot) {
     r.pathRequest = DT_PATHQ_INVALID;
     r.replan = true;
     self_[slot].target = r.targetRef ? CrowdTarget::Requesting : CrowdTarget::Failed;
+}
+
+void Crowd::ResetBoundary(int slot) {
+    route_[slot].boundary.reset();
+    self_[slot].boundaryValid = false;
+    self_[slot].walls = 0;
+}
+
+// The mesh stays as it is while a crowd steers on it (a new mesh comes with a new crowd), so
+// polygons that passed the filter when the boundary gathered them pass it at every later step:
+// the boundary's validity is settled here, once.
+void Crowd::UpdateBoundary(int slot) {
+    Self& s = self_[slot];
+    Route& r = route_[slot];
+    r.boundary.update(r.corridor.getFirstPoly(), spot_[slot].pos, s.params.collisionQueryRange,
+                      query_, &filter_);
+    s.boundaryValid = r.boundary.isValid(query_, &filter_);
+    s.walls = static_cast<unsigned char>(r.boundary.getSegmentCount());
 }
 
 void Crowd::ResetMoveTarget(int slot) {
@@ -230,7 +248,7 @@ void Crowd::CheckPaths(float dt) {
         if (!s.walking) continue;
         Route& r = route_[slot];
         Spot& b = spot_[slot];
-        r.replanTime += dt;
+        s.replanTime += dt;
         bool replan = false;
         dtPolyRef agentRef = r.corridor.getFirstPoly();
         float agentPos[3];
@@ -243,13 +261,13 @@ void Crowd::CheckPaths(float dt) {
             dtVcopy(agentPos, nearest);
             if (!agentRef) {
                 r.corridor.reset(0, agentPos);
-                r.boundary.reset();
+                ResetBoundary(slot);
                 s.walking = false;
                 continue;
             }
             // Only the first polygon is mended: the rest helps the new plan.
             r.corridor.fixPathStart(agentRef, agentPos);
-            r.boundary.reset();
+            ResetBoundary(slot);
             dtVcopy(b.pos, agentPos);
             replan = true;
         }
@@ -270,7 +288,7 @@ void Crowd::CheckPaths(float dt) {
             }
         }
         if (!r.corridor.isValid(kPathCheckAhead, query_, &filter_)) replan = true;
-        if (s.target == CrowdTarget::Valid && r.replanTime > kReplanDelay &&
+        if (s.target == CrowdTarget::Valid && s.replanTime > kReplanDelay &&
             r.corridor.getPathCount() < kPathCheckAhead && r.corridor.getLastPoly() != r.targetRef)
             replan = true;
         if (replan && s.target != CrowdTarget::None) RequestReplan(slot);
@@ -324,17 +342,17 @@ void Crowd::PlanRequestedPaths() {
                 reqCount = 1;
             }
             r.corridor.setCorridor(reqPos, reqPath, reqCount);
-            r.boundary.reset();
+            ResetBoundary(slot);
             if (reqPath[reqCount - 1] == r.targetRef) {
                 s.target = CrowdTarget::Valid;
-                r.replanTime = 0;
+                s.replanTime = 0;
             } else {
                 s.target = CrowdTarget::WaitingForQueue;
             }
         }
         if (s.target == CrowdTarget::WaitingForQueue)
             queued = InsertByLongestTime(queue, queued, kMaxPathRequests, slot,
-                                         [this](int i) { return route_[i].replanTime; });
+                                         [this](int i) { return self_[i].replanTime; });
     }
     for (int i = 0; i < queued; ++i) {
         Route& r = route_[queue[i]];
@@ -352,7 +370,7 @@ void Crowd::PlanRequestedPaths() {
         if (dtStatusFailed(status)) {
             r.pathRequest = DT_PATHQ_INVALID;
             s.target = r.targetRef ? CrowdTarget::Requesting : CrowdTarget::Failed;
-            r.replanTime = 0;
+            s.replanTime = 0;
             continue;
         }
         if (!dtStatusSucceed(status)) continue;
@@ -392,12 +410,12 @@ void Crowd::PlanRequestedPaths() {
         }
         if (valid) {
             r.corridor.setCorridor(targetPos, res, nres);
-            r.boundary.reset();
+            ResetBoundary(slot);
             s.target = CrowdTarget::Valid;
         } else {
             s.target = CrowdTarget::Failed;
         }
-        r.replanTime = 0;
+        s.replanTime = 0;
     }
 }
 
@@ -474,10 +492,8 @@ void Crowd::Steer() {
         Route& r = route_[slot];
         Spot& b = spot_[slot];
         const float updateThr = s.params.collisionQueryRange * 0.25f;
-        if (dtVdist2DSqr(b.pos, r.boundary.getCenter()) > dtSqr(updateThr) ||
-            !r.boundary.isValid(query_, &filter_))
-            r.boundary.update(r.corridor.getFirstPoly(), b.pos, s.params.collisionQueryRange,
-                              query_, &filter_);
+        if (dtVdist2DSqr(b.pos, r.boundary.getCenter()) > dtSqr(updateThr) || !s.boundaryValid)
+            UpdateBoundary(slot);
         if (s.target == CrowdTarget::None) continue;
 
         r.ncorners = r.corridor.findCorners(r.cornerVerts, r.cornerFlags, r.cornerPolys,
@@ -547,15 +563,14 @@ void Crowd::PlanVelocities() {
         if (!s.walking) continue;
         const Spot& b = spot_[slot];
         const Motion& m = motion_[slot];
-        const dtLocalBoundary& boundary = route_[slot].boundary;
         avoid_->reset();
         for (int j = 0; j < s.nneis; ++j) {
             const int other = s.neis[j].slot;
             avoid_->addCircle(spot_[other].pos, spot_[other].radius, motion_[other].vel,
                               motion_[other].dvel);
         }
-        for (int j = 0; j < boundary.getSegmentCount(); ++j) {
-            const float* seg = boundary.getSegment(j);
+        for (int j = 0; j < s.walls; ++j) {
+            const float* seg = route_[slot].boundary.getSegment(j);
             if (dtTriArea2D(b.pos, seg, seg + 3) < 0.0f) continue;  // a wall seen from behind
             avoid_->addSegment(seg, seg + 3);
         }

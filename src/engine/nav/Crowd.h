@@ -113,15 +113,20 @@ private:
         float vel[3];
         float dvel[3];  // desired velocity
     };
-    // What only the agent itself reads each step.
+    // What only the agent itself reads each step. Whether its boundary still holds and how many
+    // walls it has are copied here from its Route, so that an agent in the open (most of a
+    // fight) leaves its Route's boundary unread; UpdateBoundary and ResetBoundary keep the copy.
     struct Self {
         CrowdAgentParams params;
         float nvel[3];  // the velocity avoidance chose
         float disp[3];  // this collision iteration's push
         float desiredSpeed;
+        float replanTime;  // seconds since the path was last planned
         bool active;
         bool walking;  // on the mesh (else it waits where it is)
         CrowdTarget target;
+        bool boundaryValid;   // its Route's boundary.isValid()
+        unsigned char walls;  // its Route's boundary.getSegmentCount()
         int nneis;
         CrowdNeighbour neis[kMaxNeighbours];
     };
@@ -137,7 +142,6 @@ private:
         float targetPos[3] = {0, 0, 0};
         dtPathQueueRef pathRequest = DT_PATHQ_INVALID;
         bool replan = false;
-        float replanTime = 0;
         float topologyTime = 0;
     };
 
@@ -151,6 +155,8 @@ private:
     void ResolveCollisions();
     void MoveAlongMesh();
     void RequestReplan(int slot);
+    void ResetBoundary(int slot);
+    void UpdateBoundary(int slot);
     int FindNeighbours(int slot);
 
     int capacity_ = 0;
