@@ -63,14 +63,13 @@ NavCrowd& NavCrowd::Get() {
 NavCrowd::NavCrowd() {
     navigationPhase_ = FrameLoop::AddSystem(FramePhase::Navigation, [this] { Step(); });
     reset_ = FrameLoop::OnReset().Subscribe([this] {
-        for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
-        agents_.clear();
         Clear();
+        agents_.clear();
     });
 }
 
 void NavCrowd::Clear() {
-    for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
+    for (Enabled& e : agents_) e.slot = e.agent->crowdIndex_ = -1;
     delete crowd_;
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
@@ -217,7 +216,8 @@ bool NavCrowd::Build(const NavMeshSource& src) {
     filter_ = new dtQueryFilter;
     filter_->setIncludeFlags(kWalkFlag);
     maxAgentRadius_ = s.maxAgentRadius;
-    for (NavMeshAgent* a : agents_) Join(*a);
+    placed_.assign(static_cast<std::size_t>(s.maxAgents), Placed{});
+    for (Enabled& e : agents_) Join(e);
     return true;
 }
 
@@ -274,18 +274,32 @@ float NavCrowd::PathLength(glm::vec3 from, glm::vec3 to) const {
 }
 
 void NavCrowd::Add(NavMeshAgent& agent) {
-    agents_.push_back(&agent);
-    if (crowd_) Join(agent);
+    agents_.push_back({&agent, -1});
+    if (crowd_) Join(agents_.back());
 }
 
 void NavCrowd::Remove(NavMeshAgent& agent) {
-    Leave(agent);
-    std::erase(agents_, &agent);
+    const auto at = Find(agent);
+    if (at == agents_.end()) return;  // not since the frame loop was reset
+    Leave(*at);
+    agents_.erase(at);
+}
+
+// From the end: agents re-enabled in play (units waiting, dragged, returning) are listed last.
+std::vector<NavCrowd::Enabled>::iterator NavCrowd::Find(const NavMeshAgent& agent) {
+    const auto at = std::find_if(agents_.rbegin(), agents_.rend(),
+                                 [&](const Enabled& e) { return e.agent == &agent; });
+    return at == agents_.rend() ? agents_.end() : std::prev(at.base());
 }
 
 bool NavCrowd::Join(NavMeshAgent& agent) {
-    if (!crowd_) return false;
-    if (agent.crowdIndex_ >= 0) Leave(agent);
+    const auto at = Find(agent);
+    return crowd_ && at != agents_.end() && Join(*at);
+}
+
+bool NavCrowd::Join(Enabled& entry) {
+    NavMeshAgent& agent = *entry.agent;
+    Leave(entry);
     glm::vec3 snapped;
     if (!Nearest(agent.transform().Position(), glm::vec3(20, 20, 20), snapped)) {
         if (!agent.warnedOffMesh_)
@@ -295,7 +309,7 @@ bool NavCrowd::Join(NavMeshAgent& agent) {
         return false;
     }
     agent.warnedOffMesh_ = false;
-    agent.crowdIndex_ = crowd_->Add(snapped, {});
+    entry.slot = agent.crowdIndex_ = crowd_->Add(snapped, {});
     if (agent.crowdIndex_ < 0) {
         if (!agent.warnedFull_)
             Log::Warning("NavMeshAgent on '{}': the crowd is full", agent.gameObject().Name());
@@ -305,43 +319,64 @@ bool NavCrowd::Join(NavMeshAgent& agent) {
     agent.PushParams();
     agent.transform().SetPosition(snapped);
     agent.lastWritten_ = snapped;
-    agent.standsAsPut_ = false;
+    // Looked at again next frame: the object may not stand exactly at the snapped point.
+    placed_[static_cast<std::size_t>(entry.slot)] = {};
     agent.RequestMove();
     return true;
 }
 
-void NavCrowd::Leave(NavMeshAgent& agent) {
-    if (agent.crowdIndex_ >= 0 && crowd_) crowd_->Remove(agent.crowdIndex_);
-    agent.crowdIndex_ = -1;
+void NavCrowd::Leave(Enabled& entry) {
+    if (entry.slot >= 0 && crowd_) crowd_->Remove(entry.slot);
+    entry.slot = entry.agent->crowdIndex_ = -1;
+}
+
+void NavCrowd::Publish(const NavMeshAgent& agent) {
+    if (agent.crowdIndex_ < 0) return;
+    Placed& p = placed_[static_cast<std::size_t>(agent.crowdIndex_)];
+    p.idle = !(agent.hasDestination_ && !agent.stopped_ && !agent.arrived_ &&
+               agent.stoppingDistance_ > 0);
+    p.turns = agent.updateRotation_;
 }
 
 void NavCrowd::Step() {
     if (!crowd_) return;
-    for (NavMeshAgent* a : agents_) {
-        if (a->crowdIndex_ < 0) {
-            Join(*a);
+    for (Enabled& e : agents_) {
+        if (e.slot < 0) {
+            Join(e);
             continue;
         }
-        const glm::vec3 p = a->transform().Position();
-        a->standsAsPut_ = p == a->lastWritten_;
-        if (!a->standsAsPut_ && glm::distance(p, a->lastWritten_) > 1e-4f) a->Warp(p);  // by hand
+        // A transform tells of the first change after each read of its placement, so an object
+        // not moved since the agent read it stands where it stood.
+        Placed& p = placed_[static_cast<std::size_t>(e.slot)];
+        if (!p.moved) continue;
+        p.moved = false;
+        NavMeshAgent& a = *e.agent;
+        const glm::vec3 at = a.transform().Position();
+        p.asPut = at == a.lastWritten_;
+        if (!p.asPut && glm::distance(at, a.lastWritten_) > 1e-4f) a.Warp(at);  // by hand
     }
     const float dt = Time::DeltaTime();
     if (dt <= 0) return;
     crowd_->Update(dt);
-    for (NavMeshAgent* a : agents_) {
-        if (a->crowdIndex_ < 0) continue;
-        const glm::vec3 pos = crowd_->Position(a->crowdIndex_);
-        // Most of a fight stands still. An object still where the crowd put it, put at the same
-        // point again, would be given the very placement it has: its transform, out of the cache
-        // after the crowd's step in a large fight, is left unread.
-        if (!a->standsAsPut_ || pos != a->putAt_) {
-            Transform& t = a->transform();
+    for (const Enabled& e : agents_) {
+        if (e.slot < 0) continue;
+        Placed& p = placed_[static_cast<std::size_t>(e.slot)];
+        const glm::vec3 pos = crowd_->Position(e.slot);
+        // An object still where the crowd put it, put at the same point again, would be given the
+        // very placement it has; an agent with no arrival to watch that stands still does not
+        // turn. Neither is read.
+        const bool put = !p.asPut || pos != p.putAt;
+        const glm::vec3 v = crowd_->Velocity(e.slot);
+        if (!put && p.idle && !(p.turns && NavMeshAgent::FastEnoughToTurn(v))) continue;
+        NavMeshAgent& a = *e.agent;
+        if (put) {
+            Transform& t = a.transform();
             t.SetPosition(pos);
-            a->lastWritten_ = t.Position();
-            a->putAt_ = pos;
+            a.lastWritten_ = t.Position();
+            p.putAt = pos;
+            p.asPut = true;
         }
-        a->AfterMove(dt);
+        a.AfterMove(dt);
     }
 }
 

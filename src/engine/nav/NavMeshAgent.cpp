@@ -26,17 +26,25 @@ bool Finite(glm::vec3 v) {
 }  // namespace
 
 NavMeshAgent::~NavMeshAgent() {
-    if (inWorld_) NavCrowd::Get().Remove(*this);
+    if (!inWorld_) return;
+    transform().RemoveObserver(*this);
+    NavCrowd::Get().Remove(*this);
 }
 
 void NavMeshAgent::OnEnable() {
     inWorld_ = true;
+    transform().AddObserver(*this);
     NavCrowd::Get().Add(*this);
 }
 
 void NavMeshAgent::OnDisable() {
     inWorld_ = false;
+    transform().RemoveObserver(*this);
     NavCrowd::Get().Remove(*this);
+}
+
+void NavMeshAgent::OnTransformChanged() {
+    if (crowdIndex_ >= 0) NavCrowd::Get().Moved(crowdIndex_);
 }
 
 void NavMeshAgent::PushParams() {
@@ -54,6 +62,7 @@ void NavMeshAgent::PushParams() {
 }
 
 void NavMeshAgent::RequestMove() {
+    NavCrowd::Get().Publish(*this);
     Crowd* crowd = NavCrowd::Get().crowd();
     if (crowdIndex_ < 0 || !crowd) return;
     if (!hasDestination_ || stopped_ || arrived_) {
@@ -135,6 +144,12 @@ void NavMeshAgent::SetHeight(float height) {
 
 void NavMeshAgent::SetStoppingDistance(float distance) {
     stoppingDistance_ = std::isfinite(distance) ? std::max(0.0f, distance) : 0.0f;
+    NavCrowd::Get().Publish(*this);
+}
+
+void NavMeshAgent::SetUpdateRotation(bool update) {
+    updateRotation_ = update;
+    NavCrowd::Get().Publish(*this);
 }
 
 void NavMeshAgent::SetAvoidancePriority(int priority) {
@@ -162,6 +177,10 @@ bool NavMeshAgent::Warp(glm::vec3 position) {
     return NavCrowd::Get().Join(*this);
 }
 
+bool NavMeshAgent::FastEnoughToTurn(glm::vec3 velocity) {
+    return !(velocity.x * velocity.x + velocity.z * velocity.z < 1e-4f);
+}
+
 void NavMeshAgent::AfterMove(float dt) {
     if (hasDestination_ && !stopped_ && !arrived_ && stoppingDistance_ > 0 &&
         RemainingDistance() <= stoppingDistance_) {
@@ -170,8 +189,7 @@ void NavMeshAgent::AfterMove(float dt) {
     }
     if (!updateRotation_) return;
     const glm::vec3 v = Velocity();
-    const float speed2 = v.x * v.x + v.z * v.z;
-    if (speed2 < 1e-4f) return;
+    if (!FastEnoughToTurn(v)) return;
     const glm::quat facing = glm::angleAxis(std::atan2(v.x, v.z), glm::vec3(0, 1, 0));
     const glm::quat now = transform().Rotation();
     const float angle = glm::angle(glm::normalize(glm::inverse(now) * facing));

@@ -18,10 +18,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
-class NavMeshAgent : public Component {
+class NavMeshAgent : public Component, private TransformObserver {
 public:
     ~NavMeshAgent() override;
 
@@ -51,7 +52,7 @@ public:
     float AngularSpeed() const { return angularSpeed_; }
     void SetAngularSpeed(float degreesPerSecond) { angularSpeed_ = degreesPerSecond; }
     bool UpdateRotation() const { return updateRotation_; }
-    void SetUpdateRotation(bool update) { updateRotation_ = update; }
+    void SetUpdateRotation(bool update);
     float Radius() const { return radius_; }
     void SetRadius(float radius);
     float Height() const { return height_; }
@@ -81,6 +82,10 @@ private:
     void RequestMove();
     // After the crowd moved the agent: turn towards the motion, stop within stopping distance.
     void AfterMove(float dt);
+    // Fast enough for AfterMove to turn the object towards the motion.
+    static bool FastEnoughToTurn(glm::vec3 velocity);
+    // Tells the crowd where the object may have been moved by hand.
+    void OnTransformChanged() override;
 
     float speed_ = 3.5f;
     float acceleration_ = 8.0f;
@@ -99,8 +104,6 @@ private:
     int crowdIndex_ = -1;
     glm::vec3 destination_{0};
     glm::vec3 lastWritten_{0};  // where the agent last put its object (detects moves by hand)
-    glm::vec3 putAt_{0};        // the crowd's position it was put at
-    bool standsAsPut_ = false;  // this frame, found exactly at lastWritten_
 };
 
 }  // namespace engine

@@ -186,6 +186,46 @@ TEST_F(NavTest, DestinationsOffTheMeshSnapAndMovesByHandAreKept) {
     EXPECT_LT(Flat(agent.transform().Position(), {7, 0, 12}), 0.05f);
 }
 
+// A standing agent leaves its object unread until the object's transform says it changed: every
+// way of moving the object must still be noticed, or the agent would walk on from where it was.
+TEST_F(NavTest, StandingAgentsNoticeEveryWayTheirObjectIsMoved) {
+    const glm::vec3 start{-5, 0, -10}, moved{4, 0, 12};
+    struct Case {
+        const char* name;
+        void (*move)(Transform& agent, Transform& squad, Transform& other);
+    };
+    const Case cases[] = {
+        {"by hand",
+         [](Transform& a, Transform&, Transform&) {
+             a.SetPosition({4, 0, 12});
+         }},
+        {"with its parent",
+         [](Transform&, Transform& squad, Transform&) {
+             squad.SetPosition({9, 0, 22});
+         }},
+        {"to another parent",
+         [](Transform& a, Transform&, Transform& other) { a.SetParent(&other, false); }},
+    };
+    for (const Case& c : cases) {
+        GameObject* squad = GameObject::Create("squad");
+        GameObject* other = GameObject::Create("other");
+        other->transform().SetPosition({9, 0, 22});
+        NavMeshAgent& agent = Agent(start);
+        agent.transform().SetParent(&squad->transform());
+        FrameLoop::StepFixed(30);
+        ASSERT_LT(Flat(agent.transform().Position(), start), 0.05f) << c.name;
+
+        c.move(agent.transform(), squad->transform(), other->transform());
+        FrameLoop::StepFixed();
+        ASSERT_TRUE(agent.SetDestination(moved + glm::vec3(0, 0, 3)));
+        FrameLoop::StepFixed(90);
+        EXPECT_LT(Flat(agent.transform().Position(), moved + glm::vec3(0, 0, 3)), 0.3f) << c.name;
+        Destroy(squad);
+        Destroy(other);
+        FrameLoop::StepFixed();
+    }
+}
+
 TEST_F(NavTest, RebuildKeepsAgentsAndTheirDestinations) {
     NavMeshAgent& agent = Agent({0, 0, -10});
     ASSERT_TRUE(agent.SetDestination({0, 0, 10}));
