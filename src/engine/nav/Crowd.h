@@ -130,8 +130,9 @@ private:
         int nneis;
         CrowdNeighbour neis[kMaxNeighbours];
     };
-    // The path and what is planned: read once or twice a step.
-    struct Route {
+    // The path and what is planned: read once or twice a step. On a line of its own, so that the
+    // corridor's head and the boundary's centre (what every agent's step reads) share one.
+    struct alignas(64) Route {
         dtPathCorridor corridor;
         dtLocalBoundary boundary;
         float cornerVerts[kMaxCorners * 3];
