@@ -12,6 +12,66 @@
 
 namespace engine {
 
+// What every animator of one controller derives from it. Shared by them all, so a frame of an
+// army reads one copy (kept in the cache) instead of one per unit.
+struct Animator::Layout {
+    std::shared_ptr<const AnimatorController> controller;
+    std::vector<std::string> paths;    // by binding: the distinct track paths of every clip
+    std::vector<int> parameterIds;     // by parameter
+    std::vector<int> blendParameters;  // by state: the parameter its blend reads, or -1
+    struct ClipTracks {
+        const AnimationClip* clip;
+        std::size_t first;  // its tracks' bindings start here in trackBindings
+    };
+    std::vector<ClipTracks> clips;           // every clip of the controller
+    std::vector<std::size_t> trackBindings;  // by clip track: the binding of its path
+
+    explicit Layout(std::shared_ptr<const AnimatorController> c);
+    // Where the clip's tracks keep their bindings in trackBindings (kNone: not a clip of the
+    // controller).
+    std::size_t TracksOf(const AnimationClip& clip) const {
+        for (const ClipTracks& known : clips)
+            if (known.clip == &clip) return known.first;
+        return kNone;
+    }
+    static constexpr std::size_t kNone = ~std::size_t{0};
+};
+
+Animator::Layout::Layout(std::shared_ptr<const AnimatorController> c) : controller(std::move(c)) {
+    for (const AnimatorParameter& p : controller->parameters)
+        parameterIds.push_back(StringToHash(p.name));
+    for (const AnimatorState& s : controller->states) {
+        int param = -1;
+        if (!s.blend.empty())
+            for (std::size_t i = 0; i < parameterIds.size() && param < 0; ++i)
+                if (parameterIds[i] == StringToHash(s.blendParameter)) param = static_cast<int>(i);
+        blendParameters.push_back(param);
+    }
+    const auto addClip = [this](const std::shared_ptr<const AnimationClip>& clip) {
+        if (!clip) return;
+        for (const ClipTracks& known : clips)
+            if (known.clip == clip.get()) return;
+        clips.push_back({clip.get(), trackBindings.size()});
+        for (const TransformTrack& track : clip->tracks) {
+            const auto at = std::find(paths.begin(), paths.end(), track.path);
+            trackBindings.push_back(static_cast<std::size_t>(at - paths.begin()));
+            if (at == paths.end()) paths.push_back(track.path);
+        }
+    };
+    for (const AnimatorState& s : controller->states) {
+        addClip(s.clip);
+        for (const BlendPoint& b : s.blend) addClip(b.clip);
+    }
+    for (const AnimatorOverlay& o : controller->overlays) addClip(o.clip);
+}
+
+struct Animator::Accumulator {
+    glm::vec3 position{0};
+    glm::quat rotation{0, 0, 0, 0};
+    glm::vec3 scale{0};
+    float positionWeight = 0, rotationWeight = 0, scaleWeight = 0;
+};
+
 // Advances every enabled animator once per frame in the Animation phase.
 class AnimationSystem {
 public:
@@ -31,11 +91,28 @@ public:
             animators_.erase(it);
         }
     }
+    // The layout of a controller, made once while any animator plays it.
+    std::shared_ptr<const Animator::Layout> LayoutOf(
+        std::shared_ptr<const AnimatorController> controller) {
+        std::erase_if(layouts_, [](const auto& known) { return known.expired(); });
+        for (const auto& known : layouts_)
+            if (auto layout = known.lock(); layout->controller == controller) return layout;
+        auto layout = std::make_shared<const Animator::Layout>(std::move(controller));
+        layouts_.push_back(layout);
+        // Sized with the largest controller, so no frame grows them.
+        poses_.resize(std::max(poses_.size(), layout->paths.size()));
+        return layout;
+    }
+    // A frame's scratch, shared by every animator: the blend of one animator's states, and the
+    // events its step passed (one animator steps at a time, and nothing steps it from within).
+    Animator::Accumulator* Poses() { return poses_.data(); }
+    std::vector<const std::string*>& Pending() { return pending_; }
 
 private:
     AnimationSystem() {
         phase_ = FrameLoop::AddSystem(FramePhase::Animation, [this] { Step(); });
         reset_ = FrameLoop::OnReset().Subscribe([this] { animators_.clear(); });
+        pending_.reserve(8);  // events of one frame, so the first ones allocate nothing mid-play
     }
     void Step() {
         const float dt = Time::DeltaTime();
@@ -59,14 +136,14 @@ private:
     }
     [[gnu::always_inline]] static void FetchTables(const Animator& a) {
         Prefetch(a.slots_.data(), a.slots_.size() * sizeof(Animator::Slot));
-        Prefetch(a.trackBindings_.data(), a.trackBindings_.size() * sizeof(int));
-        Prefetch(a.clipTracks_.data(), a.clipTracks_.size() * sizeof(Animator::ClipTracks));
         Prefetch(a.parameters_.data(), a.parameters_.size() * sizeof(float));
-        Prefetch(a.blendParameters_.data(), a.blendParameters_.size() * sizeof(int));
         if (a.offsetsApplied_)
             Prefetch(a.offsets_.data(), a.offsets_.size() * sizeof(Animator::Offset));
     }
     std::vector<Animator*> animators_;
+    std::vector<std::weak_ptr<const Animator::Layout>> layouts_;
+    std::vector<Animator::Accumulator> poses_;
+    std::vector<const std::string*> pending_;
     bool stepping_ = false;
     bool holes_ = false;
     Subscription phase_;
@@ -159,43 +236,28 @@ void Animator::OnDisable() {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
-    for (Slot& slot : slots_) slot.pose = {};  // nothing written by a state: every offset comes off
-    RemoveOffsets();
+    RemoveOffsets(nullptr);  // nothing written by a state: every offset comes off
     offsets_.clear();
     overlay_ = -1;
-    controller_ = std::move(controller);
+    layout_ = controller ? AnimationSystem::Get().LayoutOf(std::move(controller)) : nullptr;
     parameters_.clear();
-    parameterIds_.clear();
-    blendParameters_.clear();
     bindings_.clear();
     slots_.clear();
-    clipTracks_.clear();
-    trackBindings_.clear();
     current_ = {};
     previous_ = {};
     fading_ = false;
-    if (!controller_) return;
-    for (const AnimatorParameter& p : controller_->parameters) {
-        parameters_.push_back(p.defaultValue);
-        parameterIds_.push_back(StringToHash(p.name));
-    }
-    for (const AnimatorState& s : controller_->states)
-        blendParameters_.push_back(s.blend.empty() ? -1
-                                                   : FindParameter(StringToHash(s.blendParameter)));
-    const auto addClip = [this](const std::shared_ptr<const AnimationClip>& clip) {
-        if (!clip) return;
-        for (const ClipTracks& known : clipTracks_)
-            if (known.clip == clip.get()) return;
-        clipTracks_.push_back({clip.get(), trackBindings_.size()});
-        trackBindings_.resize(trackBindings_.size() + clip->tracks.size(), -1);
-    };
-    for (const AnimatorState& s : controller_->states) {
-        addClip(s.clip);
-        for (const BlendPoint& b : s.blend) addClip(b.clip);
-    }
-    for (const AnimatorOverlay& o : controller_->overlays) addClip(o.clip);
-    if (!controller_->states.empty()) current_ = {0, 0, true};
-    pending_.reserve(8);  // events of one frame, so the first ones allocate nothing mid-play
+    if (!layout_) return;
+    const AnimatorController& c = *layout_->controller;
+    for (const AnimatorParameter& p : c.parameters) parameters_.push_back(p.defaultValue);
+    // Every binding is made now, its transform looked for when a clip first writes it.
+    slots_.resize(layout_->paths.size());
+    bindings_.resize(layout_->paths.size());
+    if (!c.overlays.empty()) offsets_.resize(layout_->paths.size());
+    if (!c.states.empty()) current_ = {0, 0, true};
+}
+
+const AnimatorController* Animator::Controller() const {
+    return layout_ ? layout_->controller.get() : nullptr;
 }
 
 int Animator::StringToHash(std::string_view name) {
@@ -205,15 +267,18 @@ int Animator::StringToHash(std::string_view name) {
 }
 
 int Animator::FindState(std::string_view name) const {
-    if (!controller_) return -1;
-    for (std::size_t i = 0; i < controller_->states.size(); ++i)
-        if (controller_->states[i].name == name) return static_cast<int>(i);
+    if (!layout_) return -1;
+    const std::vector<AnimatorState>& states = layout_->controller->states;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
 int Animator::FindParameter(int id) const {
-    for (std::size_t i = 0; i < parameterIds_.size(); ++i)
-        if (parameterIds_[i] == id) return static_cast<int>(i);
+    if (!layout_) return -1;
+    const std::vector<int>& ids = layout_->parameterIds;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id) return static_cast<int>(i);
     return -1;
 }
 
@@ -247,9 +312,10 @@ void Animator::CrossFade(std::string_view state, float seconds) {
 }
 
 void Animator::PlayOverlay(std::string_view overlay) {
-    if (controller_)
-        for (std::size_t i = 0; i < controller_->overlays.size(); ++i)
-            if (controller_->overlays[i].name == overlay && controller_->overlays[i].clip) {
+    if (layout_)
+        for (std::size_t i = 0; i < layout_->controller->overlays.size(); ++i)
+            if (layout_->controller->overlays[i].name == overlay &&
+                layout_->controller->overlays[i].clip) {
                 overlay_ = static_cast<int>(i);
                 overlayTime_ = 0;
                 return;
@@ -291,11 +357,11 @@ float Animator::GetFloat(int id) const {
 
 const std::string& Animator::CurrentStateName() const {
     static const std::string none;
-    return current_.state >= 0 ? controller_->states[current_.state].name : none;
+    return current_.state >= 0 ? layout_->controller->states[current_.state].name : none;
 }
 
 bool Animator::IsCurrentState(std::string_view name) const {
-    return current_.state >= 0 && controller_->states[current_.state].name == name;
+    return current_.state >= 0 && layout_->controller->states[current_.state].name == name;
 }
 
 float Animator::NormalizedTime() const {
@@ -309,14 +375,14 @@ bool Animator::IsPlaying() const {
 }
 
 int Animator::Motion(int state, const AnimationClip* (&clips)[2], float (&weights)[2]) const {
-    const AnimatorState& s = controller_->states[state];
+    const AnimatorState& s = layout_->controller->states[state];
     if (s.blend.empty()) {
         if (!s.clip) return 0;
         clips[0] = s.clip.get();
         weights[0] = 1;
         return 1;
     }
-    const int param = blendParameters_[static_cast<std::size_t>(state)];
+    const int param = layout_->blendParameters[static_cast<std::size_t>(state)];
     const float v = param >= 0 ? parameters_[param] : 0.0f;
     const auto& b = s.blend;
     if (!(v > b.front().threshold) || b.size() == 1) {
@@ -358,7 +424,7 @@ float Animator::NormalizedTimeOf(const Playback& p) const {
 }
 
 void Animator::AdvancePlayback(Playback& p, float dt) {
-    const AnimatorState& state = controller_->states[p.state];
+    const AnimatorState& state = layout_->controller->states[p.state];
     const float from = NormalizedTimeOf(p);
     p.time += dt * state.speed;
     const float to = NormalizedTimeOf(p);
@@ -379,18 +445,17 @@ void Animator::AdvancePlayback(Playback& p, float dt) {
             for (const AnimationEvent& e : clip.events) {
                 const float at = base + e.normalizedTime;
                 if ((at > from || (includeStart && at == from)) && at <= to)
-                    pending_.push_back({&e.function});
+                    AnimationSystem::Get().Pending().push_back(&e.function);
             }
         }
     }
 }
 
 void Animator::Advance(float dt) {
-    if (!controller_ || current_.state < 0 || !(dt >= 0)) return;
-    // Handlers may replace the controller: keep this one alive until its events are delivered.
-    const std::shared_ptr<const AnimatorController> keep = controller_;
+    if (!layout_ || current_.state < 0 || !(dt >= 0)) return;
     const float step = dt * speed_;
-    pending_.clear();
+    std::vector<const std::string*>& pending = AnimationSystem::Get().Pending();
+    pending.clear();
     CheckLiveness();
     if (fading_) {
         AdvancePlayback(previous_, step);
@@ -398,50 +463,47 @@ void Animator::Advance(float dt) {
     }
     AdvancePlayback(current_, step);
     if (overlay_ >= 0) overlayTime_ += step;
-    ApplyPose();
-    ApplyOverlay();
+    Accumulator* poses = AnimationSystem::Get().Poses();
+    ApplyPose(poses);
+    ApplyOverlay(poses);
     if (fading_ && fadeTime_ >= fadeDuration_) {
         fading_ = false;
         previous_ = {};
     }
-    const AnimatorState& state = controller_->states[current_.state];
+    const AnimatorState& state = layout_->controller->states[current_.state];
     if (!fading_ && !state.exitTo.empty() && NormalizedTime() >= 1) {
         const AnimationClip* clips[2];
         float weights[2];
         const int n = Motion(current_.state, clips, weights);
         if (n > 0 && !clips[0]->loop) CrossFade(state.exitTo, state.exitFade);
     }
-    // Delivered last, so handlers see this frame's pose and may cross-fade freely.
-    for (std::size_t i = 0; i < pending_.size() && IsActiveAndEnabled(); ++i)
-        Deliver(gameObject(), *pending_[i].function);
-    pending_.clear();
+    if (pending.empty()) return;
+    // Delivered last, so handlers see this frame's pose and may cross-fade freely. Handlers may
+    // replace the controller: keep this one alive until its events are delivered.
+    const std::shared_ptr<const Layout> keep = layout_;
+    for (std::size_t i = 0; i < pending.size() && IsActiveAndEnabled(); ++i)
+        Deliver(gameObject(), *pending[i]);
+    pending.clear();
 }
 
-int Animator::Bind(const std::string& path) {
-    for (std::size_t i = 0; i < bindings_.size(); ++i) {
-        Binding& b = bindings_[i];
-        if (b.path != path) continue;
-        Slot& slot = slots_[i];
-        if (!b.object) {  // destroyed since: look again
-            Rebind(i);
-            if (i < offsets_.size()) offsets_[i] = {};
+bool Animator::Bind(std::size_t binding) {
+    Slot& slot = slots_[binding];
+    Binding& b = bindings_[binding];
+    if (!slot.searched) {
+        slot.searched = true;
+        slot.target = FindTarget(layout_->paths[binding]);
+        b.object = slot.target ? &slot.target->gameObject() : nullptr;
+        if (slot.target) {
+            b.restPosition = slot.target->LocalPosition();
+            b.restRotation = slot.target->LocalRotation();
+            b.restScale = slot.target->LocalScale();
         }
-        slot.live = static_cast<bool>(b.object);
-        return slot.target ? static_cast<int>(i) : -1;
+    } else if (!b.object) {  // destroyed since: look again
+        Rebind(binding);
+        if (binding < offsets_.size()) offsets_[binding] = {};
     }
-    Transform* target = FindTarget(path);
-    Binding& b = bindings_.emplace_back(Binding{path, target ? &target->gameObject() : nullptr});
-    Slot& slot = slots_.emplace_back();
-    slot.target = target;
     slot.live = static_cast<bool>(b.object);
-    if (target) {
-        b.restPosition = target->LocalPosition();
-        b.restRotation = target->LocalRotation();
-        b.restScale = target->LocalScale();
-    }
-    // Sized with the bindings, so an overlay over what the states move allocates nothing.
-    if (!controller_->overlays.empty()) offsets_.resize(bindings_.size());
-    return target ? static_cast<int>(bindings_.size() - 1) : -1;
+    return slot.target != nullptr;
 }
 
 Transform* Animator::FindTarget(std::string_view path) const {
@@ -451,7 +513,7 @@ Transform* Animator::FindTarget(std::string_view path) const {
 void Animator::Rebind(std::size_t binding) {
     Binding& b = bindings_[binding];
     Slot& slot = slots_[binding];
-    slot.target = FindTarget(b.path);
+    slot.target = FindTarget(layout_->paths[binding]);
     b.object = slot.target ? &slot.target->gameObject() : nullptr;
     slot.live = static_cast<bool>(b.object);
 }
@@ -463,25 +525,12 @@ void Animator::CheckLiveness() {
         slots_[i].live = static_cast<bool>(bindings_[i].object);
 }
 
-std::size_t Animator::TracksOf(const AnimationClip& clip) const {
-    for (const ClipTracks& known : clipTracks_)
-        if (known.clip == &clip) return known.first;
-    return kNoTracks;
-}
-
-int Animator::BindTrack(const AnimationClip& clip, std::size_t tracks, std::size_t track) {
-    if (tracks == kNoTracks) return Bind(clip.tracks[track].path);
-    int& binding = trackBindings_[tracks + track];
-    if (binding < 0 || !slots_[static_cast<std::size_t>(binding)].live)
-        binding = Bind(clip.tracks[track].path);
-    return binding;
-}
-
 void Animator::RestPose(std::string_view state) {
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         Binding& b = bindings_[i];
         Slot& slot = slots_[i];
-        if (!b.object) Rebind(i);  // destroyed since, or no longer known: look again
+        if (!slot.searched) continue;  // never written
+        if (!b.object) Rebind(i);      // destroyed since, or no longer known: look again
         if (!slot.target) continue;
         slot.target->SetLocalPosition(b.restPosition);
         slot.target->SetLocalRotation(b.restRotation);
@@ -493,7 +542,7 @@ void Animator::RestPose(std::string_view state) {
     Play(state);
 }
 
-void Animator::AddPose(const Playback& p, float weight) {
+void Animator::AddPose(const Playback& p, float weight, Accumulator* poses) {
     if (p.state < 0 || weight <= 0) return;
     const AnimationClip* clips[2];
     float weights[2];
@@ -505,12 +554,13 @@ void Animator::AddPose(const Playback& p, float weight) {
         const float phase =
             clip.loop ? normalized - std::floor(normalized) : std::clamp(normalized, 0.0f, 1.0f);
         const float time = phase * clip.length;
-        const std::size_t tracks = TracksOf(clip);
+        const std::size_t tracks = layout_->TracksOf(clip);
+        if (tracks == Layout::kNone) continue;
         for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
             const TransformTrack& track = clip.tracks[k];
-            const int b = BindTrack(clip, tracks, k);
-            if (b < 0) continue;
-            Accumulator& acc = slots_[static_cast<std::size_t>(b)].pose;
+            const std::size_t b = layout_->trackBindings[tracks + k];
+            if (!slots_[b].live && !Bind(b)) continue;
+            Accumulator& acc = poses[b];
             glm::vec3 v;
             glm::quat q;
             if (SampleVector(track.position, time, track.interpolation, v)) {
@@ -530,14 +580,14 @@ void Animator::AddPose(const Playback& p, float weight) {
     }
 }
 
-void Animator::ApplyPose() {
-    for (Slot& slot : slots_) slot.pose = {};
+void Animator::ApplyPose(Accumulator* poses) {
+    std::fill(poses, poses + slots_.size(), Accumulator{});
     const float w = TransitionWeight();
-    if (fading_) AddPose(previous_, 1 - w);
-    AddPose(current_, w);
-    for (const Slot& slot : slots_) {
-        const Accumulator& a = slot.pose;
-        Transform* t = slot.live ? slot.target : nullptr;
+    if (fading_) AddPose(previous_, 1 - w, poses);
+    AddPose(current_, w, poses);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const Accumulator& a = poses[i];
+        Transform* t = slots_[i].live ? slots_[i].target : nullptr;
         if (!t) continue;
         if (a.positionWeight > 0) t->SetLocalPosition(a.position / a.positionWeight);
         if (a.rotationWeight > 0 && glm::length(a.rotation) > 1e-6f)
@@ -546,7 +596,7 @@ void Animator::ApplyPose() {
     }
 }
 
-void Animator::RemoveOffsets() {
+void Animator::RemoveOffsets(const Accumulator* poses) {
     if (!offsetsApplied_) return;
     offsetsApplied_ = false;
     CheckLiveness();
@@ -554,8 +604,8 @@ void Animator::RemoveOffsets() {
         Offset& o = offsets_[i];
         const Slot& slot = slots_[i];
         Transform* t = slot.live ? slot.target : nullptr;
-        const bool wrotePosition = slot.pose.positionWeight > 0;
-        const bool wroteRotation = slot.pose.rotationWeight > 0;
+        const bool wrotePosition = poses && poses[i].positionWeight > 0;
+        const bool wroteRotation = poses && poses[i].rotationWeight > 0;
         if (t && !wrotePosition && o.position != glm::vec3(0))
             t->SetLocalPosition(t->LocalPosition() - o.position);
         if (t && !wroteRotation && o.rotation != glm::quat(1, 0, 0, 0))
@@ -564,18 +614,18 @@ void Animator::RemoveOffsets() {
     }
 }
 
-void Animator::ApplyOverlay() {
-    RemoveOffsets();
+void Animator::ApplyOverlay(const Accumulator* poses) {
+    RemoveOffsets(poses);
     if (overlay_ < 0) return;
-    const AnimationClip& clip = *controller_->overlays[overlay_].clip;
+    const AnimationClip& clip = *layout_->controller->overlays[overlay_].clip;
     const float length = std::max(clip.length, kMinLength);
     const float time = std::min(overlayTime_, length);
-    const std::size_t tracks = TracksOf(clip);
-    for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
+    const std::size_t tracks = layout_->TracksOf(clip);
+    for (std::size_t k = 0; tracks != Layout::kNone && k < clip.tracks.size(); ++k) {
         const TransformTrack& track = clip.tracks[k];
-        const int b = BindTrack(clip, tracks, k);
-        if (b < 0) continue;
-        Transform& t = *slots_[static_cast<std::size_t>(b)].target;
+        const std::size_t b = layout_->trackBindings[tracks + k];
+        if (!slots_[b].live && !Bind(b)) continue;
+        Transform& t = *slots_[b].target;
         Offset& o = offsets_[b];
         glm::vec3 v;
         glm::quat q;

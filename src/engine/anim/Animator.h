@@ -11,6 +11,7 @@
 //
 // An overlay (PlayOverlay) plays once on top of all that, offsetting the pose the states wrote; a
 // transform it moved that no state animates gets its offset taken off again, so nothing drifts.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ public:
 
     // Replaces the controller; playback restarts in its first state, parameters at defaults.
     void SetController(std::shared_ptr<const AnimatorController> controller);
-    const AnimatorController* Controller() const { return controller_.get(); }
+    const AnimatorController* Controller() const;
 
     // Starts the named state from its beginning, without blending.
     void Play(std::string_view state);
@@ -82,97 +83,80 @@ public:
 
 private:
     friend class AnimationSystem;
+    struct Layout;       // what every animator of one controller derives from it
+    struct Accumulator;  // a frame's blend of what the states write to one binding
     struct Playback {
         int state = -1;
         float time = 0;     // seconds into the state's motion (state speed applied)
         bool fresh = true;  // not advanced yet: an event at time 0 is still to fire
     };
-    // How an animated transform is found again, and where it stood.
+    // What a frame reads of a binding (one per track path of the controller), kept apart from the
+    // rest so that a frame's pass over the bindings reads one short run of memory.
+    struct Slot {
+        Transform* target = nullptr;
+        bool live = false;      // object read as one when last looked at (see CheckLiveness)
+        bool searched = false;  // its path was looked for once: the rest pose is taken
+    };
+    // Where a binding's transform stood, and how its destruction is noticed.
     struct Binding {
-        std::string path;
-        Ref<GameObject> object;  // the target's owner, to notice its destruction
+        Ref<GameObject> object;  // the target's owner
         // The target's local pose when first bound, before this animator wrote it.
         glm::vec3 restPosition{0};
         glm::quat restRotation{1, 0, 0, 0};
         glm::vec3 restScale{1};
-    };
-    struct Accumulator {
-        glm::vec3 position{0};
-        glm::quat rotation{0, 0, 0, 0};
-        glm::vec3 scale{0};
-        float positionWeight = 0, rotationWeight = 0, scaleWeight = 0;
-    };
-    // What a frame reads and writes of a binding, kept apart from the rest so that a frame's
-    // pass over the bindings reads one short run of memory.
-    struct Slot {
-        Transform* target = nullptr;
-        bool live = false;  // object read as one when last looked at (see CheckLiveness)
-        Accumulator pose;   // this frame's blend of what the states write
     };
     // What an overlay added to a transform when it last wrote it.
     struct Offset {
         glm::vec3 position{0};
         glm::quat rotation{1, 0, 0, 0};
     };
-    struct PendingEvent {
-        const std::string* function;
-    };
 
     void Advance(float dt);
     void AdvancePlayback(Playback& p, float dt);
-    void ApplyPose();
-    void AddPose(const Playback& p, float weight);
-    void ApplyOverlay();
-    // Takes every overlay offset off the transforms no state wrote this frame.
-    void RemoveOffsets();
+    // `poses`: the frame's blend by binding (the system's scratch, as many as the bindings).
+    void ApplyPose(Accumulator* poses);
+    void AddPose(const Playback& p, float weight, Accumulator* poses);
+    void ApplyOverlay(const Accumulator* poses);
+    // Takes every overlay offset off the transforms no state wrote this frame (`poses`: what the
+    // states wrote; none when null).
+    void RemoveOffsets(const Accumulator* poses);
     // The clips of a state's motion with their blend weights (at most two).
     int Motion(int state, const AnimationClip* (&clips)[2], float (&weights)[2]) const;
     float MotionLength(int state) const;
     float NormalizedTimeOf(const Playback& p) const;
     int FindState(std::string_view name) const;
     int FindParameter(int id) const;
-    int Bind(const std::string& path);
+    // Makes sure the binding's transform is known (looked for by its path the first time, and
+    // again once its object is gone); false when there is none.
+    bool Bind(std::size_t binding);
     // The transform a binding's path names under this animator's (its own for an empty path).
     Transform* FindTarget(std::string_view path) const;
     // Looks for the binding's transform again by its path.
     void Rebind(std::size_t binding);
-    // Where the clip's tracks keep their bindings in trackBindings_ (kNoTracks: not a clip of the
-    // controller).
-    std::size_t TracksOf(const AnimationClip& clip) const;
-    static constexpr std::size_t kNoTracks = ~std::size_t{0};
-    // The binding of a clip's track, looked up by path only until it is found (and again once its
-    // object is destroyed): the tracks of every clip of the controller keep their binding.
-    int BindTrack(const AnimationClip& clip, std::size_t tracks, std::size_t track);
     // Looks at every binding's object again when any object was destroyed, hidden or shown since
     // the last look; a frame with none reads no binding's object.
     void CheckLiveness();
 
-    std::shared_ptr<const AnimatorController> controller_;
-    std::vector<float> parameters_;
-    std::vector<int> parameterIds_;
-    std::vector<int> blendParameters_;  // by state: the parameter its blend reads, or -1
-    std::vector<int> warnedIds_;
+    // What a frame reads, together at the front: an army's animators outgrow the cache, and
+    // each cache line one of them touches is one more read from memory.
+    std::shared_ptr<const Layout> layout_;
     Playback current_;
     Playback previous_;  // the state fading out during a cross-fade
-    bool fading_ = false;
     float fadeTime_ = 0;
     float fadeDuration_ = 0;
     float speed_ = 1;
-    bool registered_ = false;
-    std::vector<Binding> bindings_;
-    std::vector<Slot> slots_;  // by binding
-    struct ClipTracks {
-        const AnimationClip* clip;
-        std::size_t first;  // its tracks' bindings start here in trackBindings_
-    };
-    std::vector<ClipTracks> clipTracks_;  // every clip of the controller
-    std::vector<int> trackBindings_;      // by clip track: binding, or -1 while not found
-    std::uint64_t livenessSeen_ = 0;      // Object::LivenessChanges() at the last look
-    std::vector<PendingEvent> pending_;
-    int overlay_ = -1;  // the overlay playing, or none
     float overlayTime_ = 0;
+    int overlay_ = -1;  // the overlay playing, or none
+    bool fading_ = false;
     bool offsetsApplied_ = false;
+    std::uint64_t livenessSeen_ = 0;  // Object::LivenessChanges() at the last look
+    std::vector<Slot> slots_;         // by binding
+    std::vector<float> parameters_;
     std::vector<Offset> offsets_;  // by binding, when the controller has overlays
+    // Read only when a binding is looked for or checked.
+    std::vector<Binding> bindings_;  // by binding
+    std::vector<int> warnedIds_;
+    bool registered_ = false;
 };
 
 }  // namespace engine

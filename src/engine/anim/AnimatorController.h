@@ -1,6 +1,7 @@
 #pragma once
 // AnimatorController: the states and float parameters an Animator plays. Shared, read-only data:
-// many animators may play one controller.
+// many animators may play one controller, and it is not changed once one of them plays it (what
+// they derive from it is made once for them all).
 #include <memory>
 #include <string>
 #include <vector>

@@ -158,6 +158,39 @@ TEST_F(AnimatorTest, DefaultBlendsIdleAndWalkBySpeed) {
     EXPECT_EQ(anim.GetFloat("unknown"), 0);
 }
 
+TEST_F(AnimatorTest, AnimatorsOfOneControllerKeepTheirOwnTargetsAndParameters) {
+    // What is derived from a controller is shared by its animators; what each one binds, sets
+    // and plays is its own.
+    auto controller = std::make_shared<AnimatorController>();
+    controller->states.push_back(
+        AnimatorState::Blend1D("Default", "speed", {{0, Hold(0)}, {1, Hold(4)}}));
+    controller->states.push_back(AnimatorState::Single("Far", Hold(9)));
+    controller->parameters.push_back({"speed", 0});
+    Animator& first = Rig(controller);
+    Transform& firstBody = *body_;
+    Animator& second = Rig(controller);
+    Transform& secondBody = *body_;
+    Animator& third = Rig(controller);
+    Transform& thirdBody = *body_;
+    first.SetFloat("speed", 0.5f);
+    second.SetFloat("speed", 1);
+    third.Play("Far");
+    FrameLoop::StepFixed();
+    EXPECT_NEAR(firstBody.LocalPosition().x, 2, 1e-4f);
+    EXPECT_NEAR(secondBody.LocalPosition().x, 4, 1e-4f);
+    EXPECT_NEAR(thirdBody.LocalPosition().x, 9, 1e-4f);
+
+    // One loses its body and gets a new one: the others keep theirs.
+    Destroy(&secondBody.gameObject());
+    FrameLoop::StepFixed();
+    Transform& newBody = GameObject::Create("Body", &second.transform())->transform();
+    second.SetFloat("speed", 0.25f);
+    FrameLoop::StepFixed();
+    EXPECT_NEAR(newBody.LocalPosition().x, 1, 1e-4f);
+    EXPECT_NEAR(firstBody.LocalPosition().x, 2, 1e-4f);
+    EXPECT_NEAR(thirdBody.LocalPosition().x, 9, 1e-4f);
+}
+
 TEST_F(AnimatorTest, EventFiresOncePerPassAtItsMoment) {
     struct Case {
         const char* what;
