@@ -52,28 +52,36 @@ public:
     };
     Volumes OwnVolumes() const;
 
-    // The fields a frame of the fight reads come first and together (its own states, and others
-    // fighting it): in a large fight every unit's are cold, and each line they spread over is
-    // one more wait per unit and frame.
-    float curHealth = 0;           // stored with the template, which holds its full health
-    const UnitSO* data = nullptr;  // stored with the template: the base stats; Initialize needs it
-    // Set and read by the unit's target search.
-    TargetRef target;
-    float lastVisionCheckTime = 0;
-    int level = 0;  // stored with the template: merge level 0..2; replaced by Initialize
+    // The fields a frame of the fight reads come first and together: in a large fight every
+    // unit's are cold, and each line they spread over is one more wait per unit and frame. First
+    // what others fighting it read (health, kind, volumes), then what its own states read.
+    float curHealth = 0;  // stored with the template, which holds its full health
 
 protected:
     explicit Damageable(Kind kind) : kind_(kind) {}
 
 private:
     Kind kind_ = Kind::Other;
-    game::Faction faction_ = game::Faction::Player;
-    UnitBrain* brain_ = nullptr;
     mutable Volumes volumes_;
     mutable engine::ComponentsStamp volumesStamp_;
+
+public:
+    const UnitSO* data = nullptr;  // stored with the template: the base stats; Initialize needs it
+
+private:
+    UnitBrain* brain_ = nullptr;
     // Held in the entity, the ones read every frame first; a const entity's stats still change
     // through their operations, as separate objects would.
     mutable Stat atkRangeStat_;
+
+public:
+    // Set and read by the unit's target search.
+    TargetRef target;
+    float lastVisionCheckTime = 0;
+    int level = 0;  // stored with the template: merge level 0..2; replaced by Initialize
+
+private:
+    game::Faction faction_ = game::Faction::Player;
     mutable Stat atkRateStat_;
     mutable Stat moveSpeedStat_;
     mutable Stat visionRangeStat_;

@@ -10,9 +10,6 @@ public:
     explicit Stat(float baseValue = 0, float multiplier = 1)
         : baseValue_(baseValue), multiplier_(multiplier) {}
 
-    // Raised after every Set/Add, also when the value stayed the same.
-    engine::Event<Stat> OnChanged;
-
     float BaseValue() const { return baseValue_; }
     float Multiplier() const { return multiplier_; }
     // Computed on each read, so it always reflects both parts.
@@ -31,8 +28,13 @@ public:
     void AddMultiplier(float amount);
 
 private:
+    // The value first: read every frame, the event only on a change.
     float baseValue_;
     float multiplier_;
+
+public:
+    // Raised after every Set/Add, also when the value stayed the same.
+    engine::Event<Stat> OnChanged;
 };
 
 }  // namespace game

@@ -33,9 +33,10 @@ public:
 
 private:
     static constexpr std::uint64_t kNever = ~0ull;
-    engine::Ref<Damageable> ref_;
+    // The last answer first: read every frame, the reference itself only after a change.
     mutable Damageable* got_ = nullptr;
     mutable std::uint64_t seen_ = kNever;
+    engine::Ref<Damageable> ref_;
 };
 
 }  // namespace game
