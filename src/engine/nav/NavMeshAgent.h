@@ -84,7 +84,7 @@ private:
     void AfterMove(float dt);
     // Fast enough for AfterMove to turn the object towards the motion.
     static bool FastEnoughToTurn(glm::vec3 velocity);
-    // Tells the crowd where the object may have been moved by hand.
+    // Tells the crowd that the object may have been moved by hand.
     void OnTransformChanged() override;
 
     float speed_ = 3.5f;
