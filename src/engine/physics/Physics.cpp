@@ -638,11 +638,17 @@ void PhysicsWorld::StepTriggers() {
         const Body& b = bodies_[p.b];
         bool keep = (a.trigger || b.trigger) && Contacts(a.layerBit, b.layerBit);
         // A sphere against another shape is first tested against that shape's bounding sphere,
-        // as a query does (a third of the pairs in a fight end there, their shapes unread).
-        const bool bounded = a.sphere || b.sphere;
-        const bool touching = keep &&
-                              (!bounded || SpheresTouch(a.centre, a.reach, b.centre, b.reach)) &&
-                              ((a.sphere && b.sphere) || ShapesOverlap(shapes_[p.a], shapes_[p.b]));
+        // as a query does (a third of the pairs in a fight end there, their shapes unread); the
+        // sphere's own shape is never read: its body holds its centre and radius.
+        bool touching = false;
+        if (keep && a.sphere && b.sphere)
+            touching = SpheresTouch(a.centre, a.reach, b.centre, b.reach);
+        else if (keep && (a.sphere || b.sphere))
+            touching = SpheresTouch(a.centre, a.reach, b.centre, b.reach) &&
+                       (a.sphere ? SphereOverlaps(shapes_[p.b], a.centre, a.reach)
+                                 : SphereOverlaps(shapes_[p.a], b.centre, b.reach));
+        else if (keep)
+            touching = ShapesOverlap(shapes_[p.a], shapes_[p.b]);
         if (!touching && keep && (escaped_[p.a] || escaped_[p.b]))
             keep = Overlap(fat_[p.a].min, fat_[p.a].max, fat_[p.b].min, fat_[p.b].max);
         const auto index = static_cast<std::uint32_t>(kept);

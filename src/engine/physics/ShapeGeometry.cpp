@@ -118,6 +118,18 @@ bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
     return true;
 }
 
+// A quick look at two shapes' bounds before their exact test, widened by the rounding slack so
+// that it never turns away a pair the exact tests accept; written so that a non-finite placement
+// (NaN) never overlaps anything. Symmetric in the two shapes.
+bool BoundsMeet(glm::vec3 minA, glm::vec3 maxA, glm::vec3 minB, glm::vec3 maxB) {
+    for (int i = 0; i < 3; ++i) {
+        const float slack = BoundsSlack(std::max(std::abs(maxA[i]), std::abs(minB[i])) +
+                                        std::max(std::abs(maxB[i]), std::abs(minA[i])));
+        if (!(maxA[i] + slack >= minB[i]) || !(maxB[i] + slack >= minA[i])) return false;
+    }
+    return true;
+}
+
 void SetBounds(WorldShape& s) {
     switch (s.type) {
         case ColliderShape::Sphere:
@@ -204,20 +216,17 @@ bool SphereTouches(const WorldShape& s, glm::vec3 centre, float radius) {
     return false;
 }
 
+bool SphereOverlaps(const WorldShape& shape, glm::vec3 centre, float radius) {
+    // The sphere's bounds as its shape holds them (SetBounds).
+    return BoundsMeet(centre - glm::vec3(radius), centre + glm::vec3(radius), shape.boundsMin,
+                      shape.boundsMax) &&
+           SphereTouches(shape, centre, radius);
+}
+
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
-    // A quick look at the bounds, widened by the rounding slack so that it never turns away a
-    // pair the exact tests below accept; written so that a non-finite placement (NaN) never
-    // overlaps anything.
-    for (int i = 0; i < 3; ++i) {
-        const float slack =
-            BoundsSlack(std::max(std::abs(a.boundsMax[i]), std::abs(b.boundsMin[i])) +
-                        std::max(std::abs(b.boundsMax[i]), std::abs(a.boundsMin[i])));
-        if (!(a.boundsMax[i] + slack >= b.boundsMin[i]) ||
-            !(b.boundsMax[i] + slack >= a.boundsMin[i]))
-            return false;
-    }
-    if (a.type == ColliderShape::Sphere) return SphereTouches(b, a.center, a.radius);
-    if (b.type == ColliderShape::Sphere) return SphereTouches(a, b.center, b.radius);
+    if (a.type == ColliderShape::Sphere) return SphereOverlaps(b, a.center, a.radius);
+    if (b.type == ColliderShape::Sphere) return SphereOverlaps(a, b.center, b.radius);
+    if (!BoundsMeet(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax)) return false;
     if (a.type == ColliderShape::Capsule && b.type == ColliderShape::Capsule) {
         const float r = a.radius + b.radius;
         return SegmentSegmentDistance2(a.segmentA, a.segmentB, b.segmentA, b.segmentB) <= r * r;

@@ -2,6 +2,7 @@
 // Internal: collider shapes placed in the world, and the exact overlap tests between them.
 // No promises beyond the physics module and its benchmarks.
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include <glm/gtc/quaternion.hpp>
@@ -11,18 +12,20 @@
 
 namespace engine {
 
-// A capsule's test reads its first 32 bytes only (a fight's bodies are capsules, read cold).
-struct WorldShape {
+// Everything a capsule's tests read lies on its first cache line: a fight's bodies are capsules,
+// read cold by every contact and range check.
+struct alignas(64) WorldShape {
     ColliderShape type = ColliderShape::Sphere;
     float radius = 0;       // sphere and capsule
     glm::vec3 segmentA{0};  // capsule core segment
     glm::vec3 segmentB{0};
+    glm::vec3 boundsMin{0};  // world axis-aligned bounds
+    glm::vec3 boundsMax{0};
     glm::vec3 center{0};       // sphere and box centre
     glm::vec3 halfExtents{0};  // box, along its own axes
     glm::quat rotation{1, 0, 0, 0};
-    glm::vec3 boundsMin{0};  // world axis-aligned bounds
-    glm::vec3 boundsMax{0};
 };
+static_assert(offsetof(WorldShape, center) <= 64, "a capsule's test data fits one cache line");
 
 // Reads the collider's current world placement into `shape`.
 void CaptureShape(const Collider& collider, WorldShape& shape);
@@ -46,8 +49,11 @@ inline float SphereDistance(glm::vec3 centre, float radius, glm::vec3 point) {
 }
 // Whether the sphere (centre, radius) reaches the shape.
 bool SphereTouches(const WorldShape& shape, glm::vec3 centre, float radius);
-// Whether the shapes overlap: for a sphere, SphereTouches of the other shape.
+// Whether the shapes overlap: for a sphere, SphereOverlaps of the other shape.
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
+// ShapesOverlap of a sphere's shape (centre, radius) and `shape`, from the sphere's placement
+// alone: the trigger step has it at hand and need not read the sphere's shape.
+bool SphereOverlaps(const WorldShape& shape, glm::vec3 centre, float radius);
 
 // How far rounding may move a bound computed near `magnitude` (coordinates, extents): the
 // margin by which the cheaper tests widen what they let through.
