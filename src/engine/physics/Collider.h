@@ -62,36 +62,41 @@ private:
     template <class T>
     static inline const char typeKey_ = 0;
     void* FindAttached(const void* key, void* (*lookup)(const GameObject&)) const;
+    // Forgets the components found by Attached and finds the trigger receivers again when the
+    // object's components changed since they were looked up.
+    void Refresh() const;
 
-    ColliderShape shape_;
-    bool isTrigger_ = false;
-    bool registered_ = false;
-    std::uint32_t id_;
-    std::uint32_t slot_ = 0;  // the world's slot while registered
-    glm::vec3 center_{0};
-    // Components found by Attached, and the trigger receivers on this object; both valid while
-    // the object's components stay as they were when they were looked up.
-    struct Lookup {
-        const void* key = nullptr;
-        void* found = nullptr;
-    };
-    mutable Lookup lookups_[2];
-    mutable ComponentsStamp lookupsStamp_;
     struct Receiver {
         ITriggerReceiver* receiver = nullptr;
         Ref<Component> component;
     };
-    // The trigger receivers in component order: most objects have one, kept here so that a
-    // contact does not read another block for it; any others follow in moreReceivers_.
+    // The trigger receivers in component order; only a collider with receivers reads them.
     std::uint32_t ReceiverCount() const {
         return firstReceiver_.receiver ? 1 + static_cast<std::uint32_t>(moreReceivers_.size()) : 0;
     }
     const Receiver& ReceiverAt(std::uint32_t i) const {
         return i == 0 ? firstReceiver_ : moreReceivers_[i - 1];
     }
-    Receiver firstReceiver_;
-    std::vector<Receiver> moreReceivers_;
-    ComponentsStamp receiversStamp_;
+    mutable Receiver firstReceiver_;
+    mutable std::vector<Receiver> moreReceivers_;
+
+    // What a frame reads of a collider, on one cache line of its own: a fighter's body is read
+    // cold by its attackers' range checks, by every hitbox touching it and by its own moves.
+    struct Lookup {
+        const void* key = nullptr;
+        void* found = nullptr;
+    };
+    // The components found by Attached and the receivers are valid while the object's
+    // components stay as they were when this stamp last looked.
+    alignas(64) mutable ComponentsStamp componentsStamp_;
+    mutable Lookup lookups_[2];
+    std::uint32_t slot_ = 0;  // the world's slot while registered
+    std::uint32_t id_;
+    bool registered_ = false;
+    bool isTrigger_ = false;
+    mutable bool hasReceivers_ = false;
+    ColliderShape shape_;
+    glm::vec3 center_{0};
 };
 
 template <class T>

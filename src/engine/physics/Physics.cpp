@@ -137,22 +137,8 @@ void PhysicsWorld::Register(Collider& c) {
     c.slot_ = slot;
     ++live_;
     c.transform().AddObserver(c);
-    FindReceivers(c);  // now rather than at its first contact, in play
+    c.Refresh();  // the receivers now rather than at its first contact, in play
     Changed(c);
-}
-
-void PhysicsWorld::FindReceivers(Collider& c) {
-    GameObject& object = c.gameObject();
-    if (!c.receiversStamp_.Changed(object)) return;
-    c.firstReceiver_ = {};
-    c.moreReceivers_.clear();
-    for (const auto& component : object.Components())
-        if (auto* r = dynamic_cast<ITriggerReceiver*>(component.get())) {
-            if (!c.firstReceiver_.receiver)
-                c.firstReceiver_ = {r, component.get()};
-            else
-                c.moreReceivers_.push_back({r, component.get()});
-        }
 }
 
 void PhysicsWorld::Unregister(Collider& c, bool sendExits) {
@@ -586,12 +572,12 @@ void PhysicsWorld::Notify(Collider& self, Collider& other,
                           void (ITriggerReceiver::*call)(Collider&)) {
     // A volume without receivers (a fighter's body) hears nothing: while no object's components
     // changed since its receivers were looked for, its object (cold here) is not read at all.
-    if (!self.firstReceiver_.receiver && self.receiversStamp_.Current()) return;
+    if (!self.hasReceivers_ && self.componentsStamp_.Current()) return;
     GameObject& object = self.gameObject();
     if (!object.ActiveInHierarchy() || object.IsBeingDestroyed()) return;
     // Looking receivers up by type on every contact and frame is costly: keep them until the
     // object's components change.
-    FindReceivers(self);
+    self.Refresh();
     // By index, checking as it goes: a receiver may add or destroy components, or deactivate.
     for (std::uint32_t i = 0; i < self.ReceiverCount(); ++i) {
         ITriggerReceiver* receiver = self.ReceiverAt(i).receiver;

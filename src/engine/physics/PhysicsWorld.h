@@ -159,8 +159,6 @@ private:
                   std::uint32_t index);
     // Calls the receivers on self's object with `other`.
     static void Notify(Collider& self, Collider& other, void (ITriggerReceiver::*call)(Collider&));
-    // The trigger receivers among the collider's object's components, kept until they change.
-    static void FindReceivers(Collider& collider);
     // The pair under key, unless ended; `index` is where it may still be (ids are never reused,
     // so a pair found there under the same key is that pair).
     Pair* FindPair(std::uint64_t key, std::uint32_t index = ~0u);

@@ -280,6 +280,8 @@ TEST_F(TriggerTest, ReceiversFollowTheObjectsComponents) {
     FrameLoop::StepFixed();
     EXPECT_EQ(Frame(), Lines{});
     Recorder& first = a.AddComponent<Recorder>();
+    // A look-up through the collider in between sees the same change and must not hide it.
+    EXPECT_EQ(a.GetComponent<Collider>()->Attached<Recorder>(), &first);
     EXPECT_EQ(Frame(), Lines{"a:stay:b"});
     Destroy(&first);           // gone at the end of this frame, silent from now on
     a.AddComponent<Second>();  // and replaced at once: same component count next frame
