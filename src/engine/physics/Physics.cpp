@@ -82,6 +82,7 @@ void PhysicsWorld::Clear() {
     changed_.clear();
     escapedList_.clear();
     firstAsHigher_.clear();
+    nextAsHigher_.clear();
     ending_.clear();
     live_ = 0;
     bands_.clear();
@@ -177,7 +178,7 @@ void PhysicsWorld::EndPairsOf(Collider& c, std::uint32_t slot, bool sendExits) {
             ending_.push_back({ContactEvent::Exit, ~0u, p.key, p.a == slot ? &c : colliders_[p.a],
                                p.b == slot ? &c : colliders_[p.b]});
     };
-    for (std::uint32_t k = firstAsHigher_[slot]; k != kNoPair; k = pairs_[k].nextAsHigher)
+    for (std::uint32_t k = firstAsHigher_[slot]; k != kNoPair; k = nextAsHigher_[k])
         endPair(pairs_[k]);
     auto it = std::lower_bound(pairs_.begin(), pairs_.end(), PairKey(c.id_, 0),
                                [](const Pair& p, std::uint64_t k) { return p.key < k; });
@@ -525,9 +526,10 @@ int PhysicsWorld::ContactCount() const {
 
 void PhysicsWorld::LinkPairs() {
     std::fill(firstAsHigher_.begin(), firstAsHigher_.end(), kNoPair);
+    nextAsHigher_.resize(pairs_.size());
     for (std::size_t k = pairs_.size(); k-- > 0;) {
         std::uint32_t& first = firstAsHigher_[pairs_[k].b];
-        pairs_[k].nextAsHigher = first;
+        nextAsHigher_[k] = first;
         first = static_cast<std::uint32_t>(k);
     }
 }
@@ -556,8 +558,8 @@ void PhysicsWorld::FindNewPairs() {
                         const std::uint64_t key =
                             selfFirst ? PairKey(self.id, other.id) : PairKey(other.id, self.id);
                         if (FindPair(key)) return;
-                        newPairs_.push_back({key, selfFirst ? slot : o, selfFirst ? o : slot, false,
-                                             false, false, kNoPair});
+                        newPairs_.push_back(
+                            {key, selfFirst ? slot : o, selfFirst ? o : slot, false, false, false});
                     });
     }
     if (newPairs_.empty()) return;

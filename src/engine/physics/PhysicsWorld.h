@@ -100,13 +100,15 @@ private:
         std::uint32_t id;
         bool sphere;
     };
+    // Every pair is walked every frame: 16 bytes with its state. Slots number in 29 bits (a
+    // world of that many colliders would need over a hundred GB for its slots alone).
     struct Pair {
-        std::uint64_t key;   // lower id in the high half
-        std::uint32_t a, b;  // slots, a the lower id
-        bool touching;
-        bool delivered;  // enter has been sent
-        bool ended;      // a collider of the pair left the world; dropped at the next step
-        std::uint32_t nextAsHigher;  // the next pair of b's (see firstAsHigher_)
+        std::uint64_t key;  // lower id in the high half
+        std::uint32_t a;    // slots, a the lower id
+        std::uint32_t b : 29;
+        std::uint32_t touching : 1;
+        std::uint32_t delivered : 1;  // enter has been sent
+        std::uint32_t ended : 1;  // a collider of the pair left the world; dropped at the next step
     };
     enum class ContactEvent : std::uint8_t { Enter, Stay, Exit };
     struct PendingEvent {
@@ -214,11 +216,12 @@ private:
     bool rebuild_ = true;
 
     std::vector<Pair> pairs_;  // sorted by key
-    // Per slot, its first pair as the higher id (b), in key order, continued by each pair's
-    // nextAsHigher (indices into pairs_, kNoPair ends a list). Valid from one trigger step to
+    // Per slot, its first pair as the higher id (b), in key order, continued by nextAsHigher_
+    // of that pair (indices into pairs_, kNoPair ends a list). Valid from one trigger step to
     // the next: pairs only move there.
     static constexpr std::uint32_t kNoPair = ~0u;
     std::vector<std::uint32_t> firstAsHigher_;
+    std::vector<std::uint32_t> nextAsHigher_;  // by pair, as pairs_
     std::vector<Pair> newPairs_;
     std::vector<Pair> merged_;
     // Contacts of unregistered colliders, while their exits go out.
