@@ -66,6 +66,12 @@ private:
     // object's components changed since they were looked up.
     void Refresh() const;
 
+    // Laid out by what a frame reads, a cache line at a time: a fighter's body is read cold by
+    // its own moves, its attackers' range checks and every hitbox touching it.
+    // With the transform observer's link, which a move reads anyway (Changed, range checks):
+    std::uint32_t slot_ = 0;  // the world's slot while registered
+    bool registered_ = false;
+
     struct Receiver {
         ITriggerReceiver* receiver = nullptr;
         Ref<Component> component;
@@ -80,23 +86,20 @@ private:
     mutable Receiver firstReceiver_;
     mutable std::vector<Receiver> moreReceivers_;
 
-    // What a frame reads of a collider, on one cache line of its own: a fighter's body is read
-    // cold by its attackers' range checks, by every hitbox touching it and by its own moves.
+    // A line of its own for contacts and the sync. The components found by Attached and the
+    // receivers are valid while the object's components stay as this stamp last saw them.
     struct Lookup {
         const void* key = nullptr;
         void* found = nullptr;
     };
-    // The components found by Attached and the receivers are valid while the object's
-    // components stay as they were when this stamp last looked.
     alignas(64) mutable ComponentsStamp componentsStamp_;
     mutable Lookup lookups_[2];
-    std::uint32_t slot_ = 0;  // the world's slot while registered
     std::uint32_t id_;
-    bool registered_ = false;
+    ColliderShape shape_;
     bool isTrigger_ = false;
     mutable bool hasReceivers_ = false;
-    ColliderShape shape_;
-    glm::vec3 center_{0};
+    // The next line: what the sync reads of the shape, with the shapes' own sizes after it.
+    alignas(16) glm::vec3 center_{0};
 };
 
 template <class T>

@@ -222,7 +222,7 @@ PhysicsWorld::Entry PhysicsWorld::EntryOf(std::uint32_t slot) const {
 void PhysicsWorld::Recapture(std::uint32_t slot) {
     const Collider& c = *colliders_[slot];
     WorldShape& s = shapes_[slot];
-    CaptureShape(c, s);
+    CaptureShape(c, owners_[slot]->transform(), s);
     Body& b = bodies_[slot];
     const bool wasTrigger = b.trigger;
     b.id = c.id_;

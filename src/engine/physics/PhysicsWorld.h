@@ -171,7 +171,8 @@ private:
 
     // Slot-indexed, parallel; colliders_[slot] is null for a free slot.
     std::vector<Collider*> colliders_;
-    std::vector<const GameObject*> owners_;  // the colliders' objects, compared without them
+    // The colliders' objects: compared, and their transforms read, without reading the colliders.
+    std::vector<const GameObject*> owners_;
     std::vector<WorldShape> shapes_;
     std::vector<Body> bodies_;
     std::vector<Box> fat_;

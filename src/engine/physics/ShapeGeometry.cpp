@@ -153,8 +153,7 @@ void SetBounds(WorldShape& s) {
 
 }  // namespace
 
-void CaptureShape(const Collider& collider, WorldShape& s) {
-    const Transform& t = collider.transform();
+void CaptureShape(const Collider& collider, const Transform& t, WorldShape& s) {
     const glm::vec3 scale = glm::abs(t.LossyScale());
     s.type = collider.Shape();
     // The same point either way; Position skips a product for the common centred volume.

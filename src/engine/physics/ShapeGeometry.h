@@ -27,8 +27,8 @@ struct alignas(64) WorldShape {
 };
 static_assert(offsetof(WorldShape, center) <= 64, "a capsule's test data fits one cache line");
 
-// Reads the collider's current world placement into `shape`.
-void CaptureShape(const Collider& collider, WorldShape& shape);
+// Reads the collider's current world placement into `shape`; `transform` is the collider's.
+void CaptureShape(const Collider& collider, const Transform& transform, WorldShape& shape);
 // Distance from `point` to the shape (0 inside it): what query results are ordered by.
 float DistanceToShape(const WorldShape& shape, glm::vec3 point);
 
