@@ -17,13 +17,14 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     activeAndEnabled_ = enabled && owner_->ActiveInHierarchy();
+    owner_->scene().RefreshListFlags(*this);
     owner_->scene().SetEnabledFromComponent(*this, enabled);
 }
 
 void Component::SetUpdating(bool updating) {
     if (updating_ == updating) return;
     updating_ = updating;
-    owner_->scene().MarkEnabled(*this, onEnableCalled_);
+    owner_->scene().RefreshListFlags(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

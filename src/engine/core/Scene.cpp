@@ -85,7 +85,10 @@ void Scene::PropagateActivity(GameObject& go, bool parentActive) {
     const bool active = go.activeSelf_ && parentActive;
     if (active == go.activeInHierarchy_) return;
     go.activeInHierarchy_ = active;
-    for (auto& c : go.components_) c->activeAndEnabled_ = active && c->enabled_;
+    for (auto& c : go.components_) {
+        c->activeAndEnabled_ = active && c->enabled_;
+        RefreshListFlags(*c);
+    }
     if (go.constructed_) {
         if (active) {
             Wake(go);
@@ -125,19 +128,25 @@ void Scene::Register(Component& c) {
     if (c.wantsUpdate_) {
         c.updateSlot_ = static_cast<std::uint32_t>(updaters_.size());
         updaters_.push_back(&c);
-        updaterOn_.push_back(c.onEnableCalled_ && c.updating_);
+        updaterOn_.push_back(0);
     }
     if (c.wantsLateUpdate_) {
         c.lateUpdateSlot_ = static_cast<std::uint32_t>(lateUpdaters_.size());
         lateUpdaters_.push_back(&c);
-        lateUpdaterOn_.push_back(c.onEnableCalled_);
+        lateUpdaterOn_.push_back(0);
     }
+    RefreshListFlags(c);
 }
 
 void Scene::MarkEnabled(Component& c, bool enabled) {
     c.onEnableCalled_ = enabled;
-    if (c.updateSlot_ != Component::kNoSlot) updaterOn_[c.updateSlot_] = enabled && c.updating_;
-    if (c.lateUpdateSlot_ != Component::kNoSlot) lateUpdaterOn_[c.lateUpdateSlot_] = enabled;
+    RefreshListFlags(c);
+}
+
+void Scene::RefreshListFlags(Component& c) {
+    const bool runs = c.onEnableCalled_ && c.started_ && c.activeAndEnabled_;
+    if (c.updateSlot_ != Component::kNoSlot) updaterOn_[c.updateSlot_] = runs && c.updating_;
+    if (c.lateUpdateSlot_ != Component::kNoSlot) lateUpdaterOn_[c.lateUpdateSlot_] = runs;
 }
 
 void Scene::CompactUpdaters() {
@@ -202,6 +211,7 @@ void Scene::RunStart() {
         c->startQueued_ = false;
         if (!c->awoken_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
+        RefreshListFlags(*c);
         c->Start();
     }
     std::erase(pendingStart_, nullptr);
@@ -214,18 +224,14 @@ std::size_t Scene::ScheduledUpdateCount() const {
 void Scene::RunUpdate() {
     const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!updaterOn_[i]) continue;  // switched off: not even looked at
-        Component* c = updaters_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+        if (updaterOn_[i]) updaters_[i]->Update();  // the others are not even looked at
     }
 }
 
 void Scene::RunLateUpdate() {
     const std::size_t n = lateUpdaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!lateUpdaterOn_[i]) continue;
-        Component* c = lateUpdaters_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (lateUpdaterOn_[i]) lateUpdaters_[i]->LateUpdate();
     }
 }
 

@@ -39,8 +39,8 @@ public:
 
     const std::vector<Transform*>& Roots() const { return roots_; }
     std::size_t ObjectCount() const { return objects_.size(); }
-    // Components the Update step visits: only those that override Update are scheduled, and of
-    // those the ones switched on and not stepped out with SetUpdating.
+    // Components the Update step calls: only those that override Update are scheduled, and of
+    // those the ones started, switched on and not stepped out with SetUpdating.
     std::size_t ScheduledUpdateCount() const;
     // First active (or any, with includeInactive) object with this name, depth first.
     GameObject* Find(std::string_view name, bool includeInactive = false) const;
@@ -88,10 +88,13 @@ private:
     // only those wait in pendingStart_, so switched-off objects (pooled copies, inactive
     // arrangements) cost nothing per frame.
     void QueueStart(Component& component);
-    // OnEnable has run (and OnDisable not since), mirrored in the update lists' flags so that a
-    // frame skips switched-off components without reading them (and, on the update list, those
-    // that stepped out of it with SetUpdating).
+    // OnEnable has run (and OnDisable not since); the update lists' flags follow.
     void MarkEnabled(Component& component, bool enabled);
+    // The update lists' flags say whether the frame calls the component: OnEnable run, started,
+    // active and enabled (and, on the update list, not stepped out with SetUpdating). The frame
+    // then reads only the components it calls, and of them no more than their call needs.
+    // Called wherever one of those changes.
+    void RefreshListFlags(Component& component);
     // Drops destroyed components from the update lists and renumbers their slots.
     void CompactUpdaters();
     // An object of a subtree being destroyed: none once a callback has destroyed it. Unlike a
@@ -107,8 +110,8 @@ private:
     std::vector<Transform*> roots_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
-    std::vector<std::uint8_t> updaterOn_;      // by update slot: OnEnable ran, OnDisable not since
-    std::vector<std::uint8_t> lateUpdaterOn_;  // likewise by late-update slot
+    std::vector<std::uint8_t> updaterOn_;      // by update slot: Update is called
+    std::vector<std::uint8_t> lateUpdaterOn_;  // by late-update slot: LateUpdate is called
     std::vector<Component*> pendingStart_;
     std::vector<Walked> destroyWalk_;  // DestroyNow's subtrees, nested ones stacked
     std::vector<Ref<GameObject>> pendingDestroy_;

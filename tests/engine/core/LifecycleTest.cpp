@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,41 @@ TEST_F(CoreTest, InactiveChildWakesOnFirstActivation) {
     EXPECT_TRUE(calls.empty());  // still inactive through its parent
     parent->SetActive(true);
     EXPECT_EQ(calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+}
+
+// The frame calls Update and LateUpdate exactly while the component is started, enabled and
+// active in the hierarchy, whichever switch changed last.
+TEST_F(CoreTest, UpdatesFollowEverySwitch) {
+    class Both : public Component {
+    public:
+        void Update() override { calls.push_back("Update"); }
+        void LateUpdate() override { calls.push_back("LateUpdate"); }
+    };
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* go = GameObject::Create("o", &parent->transform());
+    Both& c = go->AddComponent<Both>();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool called;
+    };
+    const Step steps[] = {
+        {"started", [] {}, true},
+        {"disabled", [&] { c.SetEnabled(false); }, false},
+        {"object hidden while disabled", [&] { go->SetActive(false); }, false},
+        {"enabled in a hidden object", [&] { c.SetEnabled(true); }, false},
+        {"object shown", [&] { go->SetActive(true); }, true},
+        {"parent hidden", [&] { parent->SetActive(false); }, false},
+        {"parent shown", [&] { parent->SetActive(true); }, true},
+    };
+    const std::vector<std::string> both{"Update", "LateUpdate"};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        calls.clear();
+        FrameLoop::StepFixed();
+        EXPECT_EQ(calls, s.called ? both : std::vector<std::string>{});
+    }
 }
 
 TEST_F(CoreTest, OnlyComponentsWithUpdateAreScheduled) {
