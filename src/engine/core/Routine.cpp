@@ -11,31 +11,44 @@
 namespace engine {
 namespace {
 
+// A routine's slot is kept in two packed arrays by slot index. What the frame's walk reads
+// (state, wait, the coroutine to resume) is in Slots(), two slots a cache line: a fight resumes
+// every unit's state routine every frame. Who owns the routine, its frame, generation and wait
+// condition are in Owners(), read on start, stop and when a condition is polled. Start grows
+// both together.
 struct Slot {
-    std::coroutine_handle<> root;
     std::coroutine_handle<> leaf;
-    Component* owner = nullptr;
-    std::uint32_t generation = 1;
-    WaitKind kind = WaitKind::NextFrame;
     std::int64_t waitFrame = 0;
     double until = 0;
-    WaitUntil condition{};
+    WaitKind kind = WaitKind::NextFrame;
     bool used = false;
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
 };
+struct SlotOwner {
+    std::coroutine_handle<> root;
+    Component* owner = nullptr;
+    std::uint32_t generation = 1;
+    WaitUntil condition{};
+};
 
 // Room for the routines of a large fight from the start, so that they do not grow in play.
 constexpr std::size_t kReservedSlots = 4096;
 
+template <class T>
+std::vector<T> Reserved() {
+    std::vector<T> v;
+    v.reserve(kReservedSlots);
+    return v;
+}
 std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots = [] {
-        std::vector<Slot> v;
-        v.reserve(kReservedSlots);
-        return v;
-    }();
+    static std::vector<Slot> slots = Reserved<Slot>();
     return slots;
+}
+std::vector<SlotOwner>& Owners() {
+    static std::vector<SlotOwner> owners = Reserved<SlotOwner>();
+    return owners;
 }
 // At least the number of routines waiting for the end of the frame (an upper bound: a routine
 // stopped while it waits is counted until the next end of frame). Almost no frame has one, and
@@ -44,25 +57,22 @@ std::vector<Slot>& Slots() {
 std::size_t endOfFrameWaits = 0;
 
 std::vector<std::uint32_t>& FreeSlots() {
-    static std::vector<std::uint32_t> free = [] {
-        std::vector<std::uint32_t> v;
-        v.reserve(kReservedSlots);
-        return v;
-    }();
+    static std::vector<std::uint32_t> free = Reserved<std::uint32_t>();
     return free;
 }
 
 }  // namespace
 
 void RoutineScheduler::Free(std::uint32_t index) {
-    auto& slots = Slots();
-    std::coroutine_handle<> root = slots[index].root;
-    Component* owner = slots[index].owner;
-    slots[index].root = {};
-    slots[index].leaf = {};
-    slots[index].used = false;
-    slots[index].owner = nullptr;
-    if (++slots[index].generation == 0) slots[index].generation = 1;
+    Slot& s = Slots()[index];
+    SlotOwner& o = Owners()[index];
+    std::coroutine_handle<> root = o.root;
+    Component* owner = o.owner;
+    o.root = {};
+    s.leaf = {};
+    s.used = false;
+    o.owner = nullptr;
+    if (++o.generation == 0) o.generation = 1;
     if (owner) owner->routineSlots_.erase(index);
     FreeSlots().push_back(index);
     // Last: destroying the frame runs destructors that may start or stop other routines.
@@ -70,7 +80,8 @@ void RoutineScheduler::Free(std::uint32_t index) {
 }
 
 namespace {
-bool Ready(const Slot& s, std::int64_t frame) {
+bool Ready(std::uint32_t index, std::int64_t frame) {
+    const Slot& s = Slots()[index];
     if (frame <= s.waitFrame) return false;
     switch (s.kind) {
         case WaitKind::NextFrame:
@@ -79,8 +90,10 @@ bool Ready(const Slot& s, std::int64_t frame) {
             return Time::GameTime() >= s.until;
         case WaitKind::RealSeconds:
             return Time::UnscaledTime() >= s.until;
-        case WaitKind::Until:
-            return s.condition.done(s.condition.context);
+        case WaitKind::Until: {
+            const WaitUntil& condition = Owners()[index].condition;
+            return condition.done(condition.context);
+        }
         case WaitKind::EndOfFrame:  // resumed by TickEndOfFrame instead
             return false;
     }
@@ -189,18 +202,20 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     } else {
         index = static_cast<std::uint32_t>(slots.size());
         slots.emplace_back();
+        Owners().emplace_back();
     }
     Slot& s = slots[index];
+    SlotOwner& o = Owners()[index];
     Routine::Handle h = std::exchange(routine.handle_, {});
     h.promise().slot = index;
-    s.root = s.leaf = h;
-    s.owner = &owner;
+    o.root = s.leaf = h;
+    o.owner = &owner;
     s.used = true;
     s.finished = s.stopRequested = false;
     s.kind = WaitKind::NextFrame;
     s.waitFrame = Time::FrameCount();
     owner.routineSlots_.push_back(index);
-    const RoutineHandle handle(index, s.generation);
+    const RoutineHandle handle(index, o.generation);
     Resume(index);
     return handle;
 }
@@ -208,7 +223,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
 bool RoutineScheduler::Alive(std::uint32_t slot, std::uint32_t generation) {
     const auto& slots = Slots();
     return generation != 0 && slot < slots.size() && slots[slot].used &&
-           slots[slot].generation == generation && !slots[slot].finished;
+           Owners()[slot].generation == generation && !slots[slot].finished;
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -239,7 +254,7 @@ void RoutineScheduler::Tick() {
     for (std::uint32_t i = 0; i < n; ++i) {
         const Slot& s = Slots()[i];
         if (!s.used || s.running || s.finished || s.stopRequested) continue;
-        if (Ready(s, frame)) Resume(i);
+        if (Ready(i, frame)) Resume(i);
     }
 }
 
@@ -280,7 +295,7 @@ void RoutineScheduler::SetWait(std::uint32_t slot, WaitKind kind, double amount,
     Slot& s = Slots()[slot];
     s.kind = kind;
     s.waitFrame = Time::FrameCount();
-    s.condition = condition;
+    Owners()[slot].condition = condition;
     s.until = (kind == WaitKind::RealSeconds ? Time::UnscaledTime() : Time::GameTime()) + amount;
     // An end-of-frame wait started during the end of frame waits for the next one.
     if (kind == WaitKind::EndOfFrame) {
