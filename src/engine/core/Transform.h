@@ -103,15 +103,16 @@ private:
     void Unlist();
 
     // In the order the frame reads them: a world position is the matrix's last column and the
-    // flag after it, a local write the flag and the local values after that, so each touches one
-    // or two cache lines of a transform rather than three.
+    // flag after it; a local write (an animated joint turning every frame) the flag and the
+    // rotation or position right after it. Kept within 32 bytes, each mostly touches one cache
+    // line of a transform, not two.
     mutable glm::mat4 localToWorld_{1};
     mutable bool dirty_ = true;
-    std::uint32_t version_ = 0;
-    Transform* parent_ = nullptr;
-    glm::vec3 localPosition_{0};
     glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localPosition_{0};
+    std::uint32_t version_ = 0;
     glm::vec3 localScale_{1};
+    Transform* parent_ = nullptr;
     TransformObserver* observers_ = nullptr;
     GameObject& owner_;
     std::vector<Transform*> children_;
