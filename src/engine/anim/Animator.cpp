@@ -123,7 +123,7 @@ private:
         // cache: while one plays, the objects of the next ones, then their tables, then the
         // transforms the next one writes are asked for, each step once the last has arrived.
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + 4 < count) Prefetch(animators_[i + 4], sizeof(Animator));
+            if (i + 4 < count && animators_[i + 4]) Prefetch(&animators_[i + 4]->layout_, 128);
             if (i + 2 < count && animators_[i + 2]) FetchTables(*animators_[i + 2]);
             if (i + 1 < count && animators_[i + 1])
                 for (const Animator::Slot& slot : animators_[i + 1]->slots_)

@@ -137,9 +137,9 @@ private:
     // the last look; a frame with none reads no binding's object.
     void CheckLiveness();
 
-    // What a frame reads, together at the front: an army's animators outgrow the cache, and
-    // each cache line one of them touches is one more read from memory.
-    std::shared_ptr<const Layout> layout_;
+    // What a frame reads, together in two cache lines from the start of one: an army's animators
+    // outgrow the cache, and each line one of them touches is one more read from memory.
+    alignas(64) std::shared_ptr<const Layout> layout_;
     Playback current_;
     Playback previous_;  // the state fading out during a cross-fade
     float fadeTime_ = 0;
@@ -152,6 +152,7 @@ private:
     std::uint64_t livenessSeen_ = 0;  // Object::LivenessChanges() at the last look
     std::vector<Slot> slots_;         // by binding
     std::vector<float> parameters_;
+    // Read only while an overlay plays or has just played.
     std::vector<Offset> offsets_;  // by binding, when the controller has overlays
     // Read only when a binding is looked for or checked.
     std::vector<Binding> bindings_;  // by binding
