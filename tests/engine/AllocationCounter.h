@@ -21,6 +21,28 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
     return operator new(size);
 }
+// Over-aligned types (cache-line aligned records) come through these.
+void* operator new(std::size_t size, std::align_val_t align) {
+    test_alloc::count.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 // The standard library's temporary buffers (std::stable_sort and friends) ask without throwing.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     test_alloc::count.fetch_add(1, std::memory_order_relaxed);
