@@ -122,14 +122,14 @@ float Unit::NormalizedSpeed() const {
 }
 
 void Unit::FeedSpeed(float normalizedSpeed) {
-    if (normalizedSpeed == fedSpeed_) return;
+    if (normalizedSpeed == fedSpeed_ || !fsm_) return;
     fedSpeed_ = normalizedSpeed;
     fsm_->SetSpeed(normalizedSpeed);
 }
 
 void Unit::LateUpdate() {
     // The dragged state is known: no search of the machine's states by type every frame.
-    if (fsm_ && stateMachine_.CurrentState() != dragged_) FeedSpeed(NormalizedSpeed());
+    if (stateMachine_.CurrentState() != dragged_) FeedSpeed(NormalizedSpeed());
 }
 
 bool Unit::CheckNearestOpponent() {

@@ -142,21 +142,21 @@ private:
     void OnBuildingDie();
     void OnMatchStateChanged(MatchState prevState, MatchState newState);
 
-    // Gives the body its normalized speed, unless it has that speed already.
+    // Gives the body (if any) its normalized speed, unless it has that speed already.
     void FeedSpeed(float normalizedSpeed);
 
     RegisterPoses* registerPoses_ = nullptr;
-    // Read every frame (the rest below is not), side by side: agent, body, the dragged state, the
-    // speed last fed and, first in the machine, its current state. A const unit's machine still
-    // changes state, as a separate object would.
+    // Read every frame (the rest below is not), side by side: agent, the dragged state, the speed
+    // last fed and, first in the machine, its current state. A const unit's machine still changes
+    // state, as a separate object would.
     engine::NavMeshAgent* agent_ = nullptr;
-    UnitFsm* fsm_ = nullptr;
     const UnitState* dragged_ = nullptr;
     // The normalized speed the body was last given (NaN before the first): FeedSpeed is the one
     // way to give it, so a unit standing to fight does not touch its body and animator every
     // frame to give the same 0 again.
     float fedSpeed_ = std::numeric_limits<float>::quiet_NaN();
     mutable UnitStateMachine stateMachine_{*this};
+    UnitFsm* fsm_ = nullptr;  // read only when the speed to feed changes
     UnitGraphics* graphics_ = nullptr;
     UnitVFX* vfx_ = nullptr;
     float agentRadius_ = 0;  // the template's, before Initialize widens it with the level
