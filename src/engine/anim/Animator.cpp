@@ -27,6 +27,12 @@ struct Animator::Layout {
     std::vector<std::size_t> trackBindings;  // by clip track: the binding of its path
 
     explicit Layout(std::shared_ptr<const AnimatorController> c);
+    // The parameter with this id, or -1.
+    int ParameterOf(int id) const {
+        for (std::size_t i = 0; i < parameterIds.size(); ++i)
+            if (parameterIds[i] == id) return static_cast<int>(i);
+        return -1;
+    }
     // Where the clip's tracks keep their bindings in trackBindings (kNone: not a clip of the
     // controller).
     std::size_t TracksOf(const AnimationClip& clip) const {
@@ -40,13 +46,9 @@ struct Animator::Layout {
 Animator::Layout::Layout(std::shared_ptr<const AnimatorController> c) : controller(std::move(c)) {
     for (const AnimatorParameter& p : controller->parameters)
         parameterIds.push_back(StringToHash(p.name));
-    for (const AnimatorState& s : controller->states) {
-        int param = -1;
-        if (!s.blend.empty())
-            for (std::size_t i = 0; i < parameterIds.size() && param < 0; ++i)
-                if (parameterIds[i] == StringToHash(s.blendParameter)) param = static_cast<int>(i);
-        blendParameters.push_back(param);
-    }
+    for (const AnimatorState& s : controller->states)
+        blendParameters.push_back(s.blend.empty() ? -1
+                                                  : ParameterOf(StringToHash(s.blendParameter)));
     const auto addClip = [this](const std::shared_ptr<const AnimationClip>& clip) {
         if (!clip) return;
         for (const ClipTracks& known : clips)
@@ -275,11 +277,7 @@ int Animator::FindState(std::string_view name) const {
 }
 
 int Animator::FindParameter(int id) const {
-    if (!layout_) return -1;
-    const std::vector<int>& ids = layout_->parameterIds;
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        if (ids[i] == id) return static_cast<int>(i);
-    return -1;
+    return layout_ ? layout_->ParameterOf(id) : -1;
 }
 
 void Animator::Play(std::string_view state) {
